@@ -26,3 +26,9 @@
 #if __has_include("os2/vio.h")
 #include "os2/vio.h"
 #endif
+#if __has_include("os2/resource.h")
+#include "os2/resource.h"
+#endif
+#if __has_include("os2/msgbind.h")
+#include "os2/msgbind.h"
+#endif
