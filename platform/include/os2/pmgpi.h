@@ -1,11 +1,9 @@
 // Graphics: device contexts, presentation spaces, colours, lines, boxes,
 // text, bitmaps and bit-block transfer; and the window drawing helpers
-// (WinFillRect, WinDrawText, WinDrawBorder, WinDrawBitmap, WinDrawPointer,
-// WinQuerySysColor) that draw into a presentation space.
+// (WinFillRect, WinDrawText, WinDrawBorder, WinDrawBitmap, WinDrawPointer)
+// that draw into a presentation space.
 #pragma once
 #include "os2/types.h"
-#include "os2/pmstyles.h"
-#include "os2/pmkeys.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -91,53 +89,8 @@ BOOL GpiErase(HPS hps);
 #define RGB_YELLOW 0x00FFFF00L
 #define RGB_WHITE 0x00FFFFFFL
 
-// System colours (usable as colour values in drawing calls too).
-#define SYSCLR_SHADOWHILITEBGND (-50L)
-#define SYSCLR_SHADOWHILITEFGND (-49L)
-#define SYSCLR_SHADOWTEXT (-48L)
-#define SYSCLR_ENTRYFIELD (-47L)
-#define SYSCLR_MENUDISABLEDTEXT (-46L)
-#define SYSCLR_MENUHILITE (-45L)
-#define SYSCLR_MENUHILITEBGND (-44L)
-#define SYSCLR_PAGEBACKGROUND (-43L)
-#define SYSCLR_FIELDBACKGROUND (-42L)
-#define SYSCLR_BUTTONLIGHT (-41L)
-#define SYSCLR_BUTTONMIDDLE (-40L)
-#define SYSCLR_BUTTONDARK (-39L)
-#define SYSCLR_BUTTONDEFAULT (-38L)
-#define SYSCLR_TITLEBOTTOM (-37L)
-#define SYSCLR_SHADOW (-36L)
-#define SYSCLR_ICONTEXT (-35L)
-#define SYSCLR_DIALOGBACKGROUND (-34L)
-#define SYSCLR_HILITEFOREGROUND (-33L)
-#define SYSCLR_HILITEBACKGROUND (-32L)
-#define SYSCLR_INACTIVETITLETEXTBGND (-31L)
-#define SYSCLR_ACTIVETITLETEXTBGND (-30L)
-#define SYSCLR_INACTIVETITLETEXT (-29L)
-#define SYSCLR_ACTIVETITLETEXT (-28L)
-#define SYSCLR_OUTPUTTEXT (-27L)
-#define SYSCLR_WINDOWSTATICTEXT (-26L)
-#define SYSCLR_SCROLLBAR (-25L)
-#define SYSCLR_BACKGROUND (-24L)
-#define SYSCLR_ACTIVETITLE (-23L)
-#define SYSCLR_INACTIVETITLE (-22L)
-#define SYSCLR_MENU (-21L)
-#define SYSCLR_WINDOW (-20L)
-#define SYSCLR_WINDOWFRAME (-19L)
-#define SYSCLR_MENUTEXT (-18L)
-#define SYSCLR_WINDOWTEXT (-17L)
-#define SYSCLR_TITLETEXT (-16L)
-#define SYSCLR_ACTIVEBORDER (-15L)
-#define SYSCLR_INACTIVEBORDER (-14L)
-#define SYSCLR_APPWORKSPACE (-13L)
-#define SYSCLR_HELPBACKGROUND (-12L)
-#define SYSCLR_HELPTEXT (-11L)
-#define SYSCLR_HELPHILITE (-10L)
-#define SYSCLR_CSYSCOLORS 41L
-
-// The RGB value (0x00RRGGBB) of a system colour; -1 (and an error) for an
-// unknown index.
-LONG WinQuerySysColor(HWND hwndDeskTop, LONG clr, LONG lReserved);
+// System colours (SYSCLR_*, WinQuerySysColor) are in pmwin.h; their values
+// are usable as colours in the drawing calls too.
 
 // Logical colour tables.
 #define LCOL_RESET 0x0001L

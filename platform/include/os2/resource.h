@@ -42,9 +42,7 @@ APIRET DosFreeResource(PVOID pb);
 // returns the number of bytes copied; 0 (and an empty buffer when there is
 // room) when the string is missing.
 LONG WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer);
-// A pointer or icon from the module's pointer resource idres; 0 when missing.
-HPOINTER WinLoadPointer(HWND hwndDeskTop, HMODULE hmod, ULONG idres);
-BOOL WinDestroyPointer(HPOINTER hptr);
+// WinLoadPointer and WinDestroyPointer (pmwin.h) read the pointer resources.
 
 #ifdef __cplusplus
 }
