@@ -1,0 +1,448 @@
+// Frames, dialogs, controls, menus and message boxes: their styles, messages,
+// notifications, records and calls. Window-manager basics (messages common to
+// every window, window styles, class atoms) are in os2/pmwin.h.
+#pragma once
+#include "os2/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// ---- Frame creation flags and frame styles ----
+#define FCF_TITLEBAR 0x00000001L
+#define FCF_SYSMENU 0x00000002L
+#define FCF_MENU 0x00000004L
+#define FCF_SIZEBORDER 0x00000008L
+#define FCF_MINBUTTON 0x00000010L
+#define FCF_MAXBUTTON 0x00000020L
+#define FCF_MINMAX 0x00000030L
+#define FCF_VERTSCROLL 0x00000040L
+#define FCF_HORZSCROLL 0x00000080L
+#define FCF_DLGBORDER 0x00000100L
+#define FCF_BORDER 0x00000200L
+#define FCF_SHELLPOSITION 0x00000400L
+#define FCF_TASKLIST 0x00000800L
+#define FCF_NOBYTEALIGN 0x00001000L
+#define FCF_NOMOVEWITHOWNER 0x00002000L
+#define FCF_ICON 0x00004000L
+#define FCF_ACCELTABLE 0x00008000L
+#define FCF_SYSMODAL 0x00010000L
+#define FCF_SCREENALIGN 0x00020000L
+#define FCF_MOUSEALIGN 0x00040000L
+#define FCF_HIDEBUTTON 0x01000000L
+#define FCF_HIDEMAX 0x01000020L
+#define FCF_AUTOICON 0x40000000L
+#define FCF_STANDARD 0x0000CC3FL
+
+#define FS_ICON 0x00000001L
+#define FS_ACCELTABLE 0x00000002L
+#define FS_SHELLPOSITION 0x00000004L
+#define FS_TASKLIST 0x00000008L
+#define FS_NOBYTEALIGN 0x00000010L
+#define FS_NOMOVEWITHOWNER 0x00000020L
+#define FS_SYSMODAL 0x00000040L
+#define FS_DLGBORDER 0x00000080L
+#define FS_BORDER 0x00000100L
+#define FS_SCREENALIGN 0x00000200L
+#define FS_MOUSEALIGN 0x00000400L
+#define FS_SIZEBORDER 0x00000800L
+#define FS_AUTOICON 0x00001000L
+#define FS_STANDARD 0x0000000FL
+
+// Frame controls, by window id.
+#define FID_SYSMENU 0x8002
+#define FID_TITLEBAR 0x8003
+#define FID_MINMAX 0x8004
+#define FID_MENU 0x8005
+#define FID_VERTSCROLL 0x8006
+#define FID_HORZSCROLL 0x8007
+#define FID_CLIENT 0x8008
+
+typedef struct _FRAMECDATA {
+  USHORT cb;
+  ULONG flCreateFlags;
+  USHORT hmodResources;
+  USHORT idResources;
+} FRAMECDATA, *PFRAMECDATA;
+
+// WM_MINMAXFRAME / WinQueryWindowPos flags are the SWP_* of os2/pmwin.h.
+
+// ---- Title bar ----
+#define TBM_SETHILITE 0x01E3
+#define TBM_QUERYHILITE 0x01E4
+
+// ---- System commands (WM_SYSCOMMAND, first parameter) ----
+#define SC_SIZE 0x8000
+#define SC_MOVE 0x8001
+#define SC_MINIMIZE 0x8002
+#define SC_MAXIMIZE 0x8003
+#define SC_CLOSE 0x8004
+#define SC_NEXT 0x8005
+#define SC_APPMENU 0x8006
+#define SC_SYSMENU 0x8007
+#define SC_RESTORE 0x8008
+#define SC_NEXTFRAME 0x8009
+#define SC_NEXTWINDOW 0x8010
+#define SC_TASKMANAGER 0x8011
+#define SC_HELPKEYS 0x8012
+#define SC_HELPINDEX 0x8013
+#define SC_HELPEXTENDED 0x8014
+#define SC_SWITCHPANELIDS 0x8015
+#define SC_HIDE 0x802A
+
+// Source of a WM_COMMAND / WM_SYSCOMMAND (low word of the second parameter).
+#define CMDSRC_OTHER 0
+#define CMDSRC_PUSHBUTTON 1
+#define CMDSRC_MENU 2
+#define CMDSRC_ACCELERATOR 3
+#define CMDSRC_FONTDLG 4
+#define CMDSRC_FILEDLG 5
+
+// ---- Dialogs ----
+#define DID_OK 1
+#define DID_CANCEL 2
+#define DID_ERROR 0xFFFF
+
+// A compiled dialog template as the resource compiler writes it.
+typedef struct _DLGTEMPLATE DLGTEMPLATE, *PDLGTEMPLATE;
+
+// WM_QUERYDLGCODE answers.
+#define DLGC_ENTRYFIELD 0x0001
+#define DLGC_BUTTON 0x0002
+#define DLGC_RADIOBUTTON 0x0004
+#define DLGC_STATIC 0x0008
+#define DLGC_DEFAULT 0x0010
+#define DLGC_PUSHBUTTON 0x0020
+#define DLGC_CHECKBOX 0x0040
+#define DLGC_SCROLLBAR 0x0080
+#define DLGC_MENU 0x0100
+#define DLGC_TABONCLICK 0x0200
+#define DLGC_MLE 0x0400
+
+// WinEnumDlgItem codes.
+#define EDI_FIRSTTABITEM 0
+#define EDI_LASTTABITEM 1
+#define EDI_NEXTTABITEM 2
+#define EDI_PREVTABITEM 3
+#define EDI_FIRSTGROUPITEM 4
+#define EDI_LASTGROUPITEM 5
+#define EDI_NEXTGROUPITEM 6
+#define EDI_PREVGROUPITEM 7
+
+// ---- Message boxes ----
+#define MB_OK 0x0000
+#define MB_OKCANCEL 0x0001
+#define MB_RETRYCANCEL 0x0002
+#define MB_ABORTRETRYIGNORE 0x0003
+#define MB_YESNO 0x0004
+#define MB_YESNOCANCEL 0x0005
+#define MB_CANCEL 0x0006
+#define MB_ENTER 0x0007
+#define MB_ENTERCANCEL 0x0008
+#define MB_NOICON 0x0000
+#define MB_CUANOTIFICATION 0x0000
+#define MB_ICONQUESTION 0x0010
+#define MB_ICONEXCLAMATION 0x0020
+#define MB_CUAWARNING 0x0020
+#define MB_ICONASTERISK 0x0030
+#define MB_ICONHAND 0x0040
+#define MB_CUACRITICAL 0x0040
+#define MB_QUERY MB_ICONQUESTION
+#define MB_WARNING MB_CUAWARNING
+#define MB_INFORMATION MB_ICONASTERISK
+#define MB_CRITICAL MB_CUACRITICAL
+#define MB_ERROR MB_CRITICAL
+#define MB_DEFBUTTON1 0x0000
+#define MB_DEFBUTTON2 0x0100
+#define MB_DEFBUTTON3 0x0200
+#define MB_APPLMODAL 0x0000
+#define MB_SYSTEMMODAL 0x1000
+#define MB_HELP 0x2000
+#define MB_MOVEABLE 0x4000
+#define MB_NONMODAL 0x8000
+
+#define MBID_OK 1
+#define MBID_CANCEL 2
+#define MBID_ABORT 3
+#define MBID_RETRY 4
+#define MBID_IGNORE 5
+#define MBID_YES 6
+#define MBID_NO 7
+#define MBID_HELP 8
+#define MBID_ENTER 9
+#define MBID_ERROR 0xFFFF
+
+// ---- Static controls ----
+#define SS_TEXT 0x0001L
+#define SS_GROUPBOX 0x0002L
+#define SS_ICON 0x0003L
+#define SS_BITMAP 0x0004L
+#define SS_FGNDRECT 0x0005L
+#define SS_HALFTONERECT 0x0006L
+#define SS_BKGNDRECT 0x0007L
+#define SS_FGNDFRAME 0x0008L
+#define SS_HALFTONEFRAME 0x0009L
+#define SS_BKGNDFRAME 0x000AL
+#define SS_SYSICON 0x000BL
+#define SS_AUTOSIZE 0x0040L
+
+#define SM_SETHANDLE 0x0100
+#define SM_QUERYHANDLE 0x0101
+
+// ---- Buttons ----
+#define BS_PUSHBUTTON 0L
+#define BS_CHECKBOX 1L
+#define BS_AUTOCHECKBOX 2L
+#define BS_RADIOBUTTON 3L
+#define BS_AUTORADIOBUTTON 4L
+#define BS_3STATE 5L
+#define BS_AUTO3STATE 6L
+#define BS_USERBUTTON 7L
+#define BS_PRIMARYSTYLES 0x000FL
+#define BS_BITMAP 0x0040L
+#define BS_ICON 0x0080L
+#define BS_HELP 0x0100L
+#define BS_SYSCOMMAND 0x0200L
+#define BS_DEFAULT 0x0400L
+#define BS_NOPOINTERFOCUS 0x0800L
+#define BS_NOBORDER 0x1000L
+#define BS_NOCURSORSELECT 0x2000L
+#define BS_AUTOSIZE 0x4000L
+
+#define BM_CLICK 0x0120
+#define BM_QUERYCHECKINDEX 0x0121
+#define BM_QUERYHILITE 0x0122
+#define BM_SETHILITE 0x0123
+#define BM_QUERYCHECK 0x0124
+#define BM_SETCHECK 0x0125
+#define BM_SETDEFAULT 0x0126
+
+#define BN_CLICKED 1
+#define BN_DBLCLICKED 2
+#define BN_PAINT 3
+
+// ---- Entry fields ----
+#define ES_LEFT 0x00000000L
+#define ES_CENTER 0x00000001L
+#define ES_RIGHT 0x00000002L
+#define ES_AUTOSCROLL 0x00000004L
+#define ES_MARGIN 0x00000008L
+#define ES_AUTOTAB 0x00000010L
+#define ES_READONLY 0x00000020L
+#define ES_COMMAND 0x00000040L
+#define ES_UNREADABLE 0x00000080L
+#define ES_AUTOSIZE 0x00000200L
+#define ES_ANY 0x00000000L
+#define ES_SBCS 0x00001000L
+#define ES_DBCS 0x00002000L
+#define ES_MIXED 0x00003000L
+
+#define EM_QUERYCHANGED 0x0140
+#define EM_QUERYSEL 0x0141
+#define EM_SETSEL 0x0142
+#define EM_SETTEXTLIMIT 0x0143
+#define EM_CUT 0x0144
+#define EM_COPY 0x0145
+#define EM_CLEAR 0x0146
+#define EM_PASTE 0x0147
+#define EM_QUERYFIRSTCHAR 0x0148
+#define EM_SETFIRSTCHAR 0x0149
+#define EM_QUERYREADONLY 0x014A
+#define EM_SETREADONLY 0x014B
+#define EM_SETINSERTMODE 0x014C
+
+#define EN_SETFOCUS 0x0001
+#define EN_KILLFOCUS 0x0002
+#define EN_CHANGE 0x0004
+#define EN_SCROLL 0x0008
+#define EN_MEMERROR 0x0010
+#define EN_OVERFLOW 0x0020
+#define EN_INSERTMODETOGGLE 0x0040
+
+typedef struct _ENTRYFDATA {
+  USHORT cb;
+  USHORT cchEditLimit;
+  USHORT ichMinSel;
+  USHORT ichMaxSel;
+} ENTRYFDATA, *PENTRYFDATA;
+
+// ---- List boxes ----
+#define LS_MULTIPLESEL 0x00000001L
+#define LS_OWNERDRAW 0x00000002L
+#define LS_NOADJUSTPOS 0x00000004L
+#define LS_HORZSCROLL 0x00000008L
+#define LS_EXTENDEDSEL 0x00000010L
+
+#define LM_QUERYITEMCOUNT 0x0160
+#define LM_INSERTITEM 0x0161
+#define LM_SETTOPINDEX 0x0162
+#define LM_DELETEITEM 0x0163
+#define LM_SELECTITEM 0x0164
+#define LM_QUERYSELECTION 0x0165
+#define LM_SETITEMTEXT 0x0166
+#define LM_QUERYITEMTEXTLENGTH 0x0167
+#define LM_QUERYITEMTEXT 0x0168
+#define LM_SETITEMHANDLE 0x0169
+#define LM_QUERYITEMHANDLE 0x016A
+#define LM_SEARCHSTRING 0x016B
+#define LM_SETITEMHEIGHT 0x016C
+#define LM_QUERYTOPINDEX 0x016D
+#define LM_DELETEALL 0x016E
+
+#define LN_SELECT 1
+#define LN_SETFOCUS 2
+#define LN_KILLFOCUS 3
+#define LN_SCROLL 4
+#define LN_ENTER 5
+
+#define LIT_CURSOR (-4)
+#define LIT_ERROR (-3)
+#define LIT_MEMERROR (-2)
+#define LIT_NONE (-1)
+#define LIT_FIRST (-1)
+#define LIT_END (-1)
+#define LIT_SORTASCENDING (-2)
+#define LIT_SORTDESCENDING (-3)
+
+#define LSS_SUBSTRING 0x0001
+#define LSS_PREFIX 0x0002
+#define LSS_CASESENSITIVE 0x0004
+
+// ---- Combo boxes ----
+#define CBS_SIMPLE 0x0001L
+#define CBS_DROPDOWN 0x0002L
+#define CBS_DROPDOWNLIST 0x0004L
+
+#define CBM_SHOWLIST 0x0170
+#define CBM_HILITE 0x0171
+#define CBM_ISLISTSHOWING 0x0172
+
+#define CBN_EFCHANGE 1
+#define CBN_EFSCROLL 2
+#define CBN_MEMERROR 3
+#define CBN_LBSELECT 4
+#define CBN_LBSCROLL 5
+#define CBN_SHOWLIST 6
+#define CBN_ENTER 7
+
+// ---- Scroll bars ----
+#define SBS_HORZ 0L
+#define SBS_VERT 1L
+#define SBS_THUMBSIZE 2L
+#define SBS_AUTOTRACK 4L
+#define SBS_AUTOSIZE 0x2000L
+
+#define SBM_SETSCROLLBAR 0x01A0
+#define SBM_SETPOS 0x01A1
+#define SBM_QUERYPOS 0x01A2
+#define SBM_QUERYRANGE 0x01A3
+#define SBM_SETTHUMBSIZE 0x01A6
+
+#define SB_LINEUP 1
+#define SB_LINELEFT 1
+#define SB_LINEDOWN 2
+#define SB_LINERIGHT 2
+#define SB_PAGEUP 3
+#define SB_PAGELEFT 3
+#define SB_PAGEDOWN 4
+#define SB_PAGERIGHT 4
+#define SB_SLIDERTRACK 5
+#define SB_SLIDERPOSITION 6
+#define SB_ENDSCROLL 7
+
+// ---- Menus ----
+#define MS_ACTIONBAR 0x00000001L
+#define MS_TITLEBUTTON 0x00000002L
+#define MS_VERTICALFLIP 0x00000004L
+#define MS_CONDITIONALCASCADE 0x00000040L
+
+#define MM_INSERTITEM 0x0180
+#define MM_DELETEITEM 0x0181
+#define MM_QUERYITEM 0x0182
+#define MM_SETITEM 0x0183
+#define MM_QUERYITEMCOUNT 0x0184
+#define MM_STARTMENUMODE 0x0185
+#define MM_ENDMENUMODE 0x0186
+#define MM_REMOVEITEM 0x0188
+#define MM_SELECTITEM 0x0189
+#define MM_QUERYSELITEMID 0x018A
+#define MM_QUERYITEMTEXT 0x018B
+#define MM_QUERYITEMTEXTLENGTH 0x018C
+#define MM_SETITEMHANDLE 0x018D
+#define MM_SETITEMTEXT 0x018E
+#define MM_ITEMPOSITIONFROMID 0x018F
+#define MM_ITEMIDFROMPOSITION 0x0190
+#define MM_QUERYITEMATTR 0x0191
+#define MM_SETITEMATTR 0x0192
+#define MM_ISITEMVALID 0x0193
+#define MM_QUERYITEMRECT 0x0194
+
+#define MIT_END (-1)
+#define MIT_NONE (-1)
+#define MIT_MEMERROR (-1)
+#define MIT_ERROR (-1)
+#define MIT_FIRST (-2)
+#define MIT_LAST (-3)
+
+#define MIS_TEXT 0x0001
+#define MIS_BITMAP 0x0002
+#define MIS_SEPARATOR 0x0004
+#define MIS_OWNERDRAW 0x0008
+#define MIS_SUBMENU 0x0010
+#define MIS_MULTMENU 0x0020
+#define MIS_SYSCOMMAND 0x0040
+#define MIS_HELP 0x0080
+#define MIS_STATIC 0x0100
+#define MIS_BUTTONSEPARATOR 0x0200
+#define MIS_BREAK 0x0400
+#define MIS_BREAKSEPARATOR 0x0800
+
+#define MIA_NODISMISS 0x0020
+#define MIA_FRAMED 0x1000
+#define MIA_CHECKED 0x2000
+#define MIA_DISABLED 0x4000
+#define MIA_HILITED 0x8000
+
+typedef struct _MENUITEM {
+  SHORT iPosition;
+  USHORT afStyle;
+  USHORT afAttribute;
+  USHORT id;
+  HWND hwndSubMenu;
+  ULONG hItem;
+} MENUITEM, *PMENUITEM;
+
+// ---- Calls: frames and menus ----
+HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags,
+                                 PCSZ pszClientClass, PCSZ pszTitle, ULONG styleClient,
+                                 HMODULE hmod, ULONG idResources, PHWND phwndClient);
+HWND APIENTRY WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);
+
+// ---- Calls: dialogs ----
+HWND APIENTRY WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
+                         ULONG idDlg, PVOID pCreateParams);
+HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc,
+                           PDLGTEMPLATE pdlgt, PVOID pCreateParams);
+ULONG APIENTRY WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
+                         ULONG idDlg, PVOID pCreateParams);
+ULONG APIENTRY WinProcessDlg(HWND hwndDlg);
+BOOL APIENTRY WinDismissDlg(HWND hwndDlg, ULONG usResult);
+MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT APIENTRY WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1,
+                                   MPARAM mp2);
+BOOL APIENTRY WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText);
+ULONG APIENTRY WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax,
+                                   PSZ pchBuffer);
+LONG APIENTRY WinQueryDlgItemTextLength(HWND hwndDlg, ULONG idItem);
+BOOL APIENTRY WinSetDlgItemShort(HWND hwndDlg, ULONG idItem, USHORT usValue, BOOL fSigned);
+BOOL APIENTRY WinQueryDlgItemShort(HWND hwndDlg, ULONG idItem, PSHORT pResult, BOOL fSigned);
+HWND APIENTRY WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
+BOOL APIENTRY WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindowCoords);
+
+// ---- Calls: message boxes ----
+ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption,
+                             ULONG idWindow, ULONG flStyle);
+
+#ifdef __cplusplus
+}
+#endif
