@@ -218,9 +218,6 @@ typedef struct _WNDPARAMS {
 #define CS_SAVEBITS 0x04000000L
 #define CS_SYNCPAINT 0x02000000L
 
-#if __has_include("os2/pmstyles.h")
-#include "os2/pmstyles.h"
-#else
 #define WS_VISIBLE 0x80000000L
 #define WS_DISABLED 0x40000000L
 #define WS_CLIPCHILDREN 0x20000000L
@@ -235,7 +232,21 @@ typedef struct _WNDPARAMS {
 #define WS_TABSTOP 0x00020000L
 #define WS_MULTISELECT 0x00040000L
 
-#endif
+typedef struct _CREATESTRUCT {
+  PVOID pPresParams;
+  PVOID pCtlData;
+  ULONG id;
+  HWND hwndInsertBehind;
+  HWND hwndOwner;
+  LONG cy;
+  LONG cx;
+  LONG y;
+  LONG x;
+  ULONG flStyle;
+  PSZ pszText;
+  PSZ pszClass;
+  HWND hwndParent;
+} CREATESTRUCT, *PCREATESTRUCT;
 
 typedef struct _CLASSINFO {
   ULONG flClassStyle;
@@ -243,9 +254,6 @@ typedef struct _CLASSINFO {
   ULONG cbWindowData;
 } CLASSINFO, *PCLASSINFO;
 
-#if __has_include("os2/pmstyles.h")
-#include "os2/pmstyles.h"
-#else
 // Preregistered classes, named by their atoms.
 #define WC_FRAME ((PSZ)0xffff0001L)
 #define WC_COMBOBOX ((PSZ)0xffff0002L)
@@ -262,8 +270,6 @@ typedef struct _CLASSINFO {
 #define WC_SLIDER ((PSZ)0xffff0026L)
 #define WC_VALUESET ((PSZ)0xffff0027L)
 #define WC_NOTEBOOK ((PSZ)0xffff0028L)
-
-#endif
 
 // ---- Window words ----
 #define QWS_USER 0
@@ -327,9 +333,6 @@ typedef struct _SWP {
 #define FC_NOSETSELECTION 0x0010
 #define FC_NOLOSESELECTION 0x0020
 
-#if __has_include("os2/pmkeys.h")
-#include "os2/pmkeys.h"
-#else
 // ---- Keyboard: WM_CHAR flags and virtual keys ----
 #define KC_NONE 0x0000
 #define KC_CHAR 0x0001
@@ -394,12 +397,7 @@ typedef struct _SWP {
 #define VK_USERFIRST 0x0100
 #define VK_USERLAST 0x01FF
 
-#endif
-
 // ---- Presentation parameters ----
-#if __has_include("os2/pmstyles.h")
-#include "os2/pmstyles.h"
-#else
 typedef struct _PARAM {
   ULONG id;
   ULONG cb;
@@ -453,8 +451,6 @@ typedef struct _PRESPARAMS {
 #define PP_MENUDISABLEDBGNDCOLOR 41L
 #define PP_MENUDISABLEDBGNDCOLORINDEX 42L
 #define PP_USER 0x8000L
-
-#endif
 
 #define QPF_NOINHERIT 0x0001
 #define QPF_ID1COLORINDEX 0x0002
@@ -532,9 +528,6 @@ typedef struct _PRESPARAMS {
 #define SV_CSYSVALUES 75
 
 // ---- System colours (WinQuerySysColor / WinSetSysColors) ----
-#if __has_include("os2/pmgpi.h")
-#include "os2/pmgpi.h"
-#else
 #define SYSCLR_SHADOWHILITEBGND (-50L)
 #define SYSCLR_SHADOWHILITEFGND (-49L)
 #define SYSCLR_SHADOWTEXT (-48L)
@@ -577,8 +570,6 @@ typedef struct _PRESPARAMS {
 #define SYSCLR_HELPTEXT (-11L)
 #define SYSCLR_HELPHILITE (-10L)
 #define SYSCLR_CSYSCOLORS 41L
-
-#endif
 
 // ---- Pointers ----
 #define SPTR_ARROW 1
@@ -724,6 +715,7 @@ BOOL APIENTRY WinReleasePS(HPS hps);
 // ---- System values and colours ----
 LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 BOOL APIENTRY WinSetSysValue(HWND hwndDesktop, LONG iSysValue, LONG lValue);
+LONG APIENTRY WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
 BOOL APIENTRY WinSetSysColors(HWND hwndDesktop, ULONG flOptions, ULONG flFormat,
                               LONG clrFirst, ULONG cclr, PLONG pclr);
 
@@ -738,6 +730,8 @@ BOOL APIENTRY WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);
 HPOINTER APIENTRY WinQueryPointer(HWND hwndDesktop);
 BOOL APIENTRY WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);
 BOOL APIENTRY WinSetPointerPos(HWND hwndDesktop, LONG x, LONG y);
+HPOINTER APIENTRY WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
+BOOL APIENTRY WinDestroyPointer(HPOINTER hptr);
 
 // ---- Timers and alarms ----
 ULONG APIENTRY WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
