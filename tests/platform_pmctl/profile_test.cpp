@@ -1,0 +1,248 @@
+// The user profile: round trips through the Prf calls, the text form, a
+// profile that does not parse, and two processes writing at once.
+#include <os2.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "pm/shell/profile_store.h"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/pmctl_profile_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_dir = pattern;
+    m_ini = m_dir + "/sub/os2.ini";
+    setenv("OS2_INI", m_ini.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("OS2_INI");
+    std::string cmd = "rm -rf '" + m_dir + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  std::string m_dir, m_ini;
+};
+
+TEST_F(ProfileTest, StringAndIntRoundTrip) {
+  char buf[64];
+  EXPECT_EQ(PrfQueryProfileString(HINI_PROFILE, "App", "SrcDir", nullptr, buf, sizeof buf), 0u);
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(PrfQueryProfileString(HINI_PROFILE, "App", "SrcDir", "dflt", buf, sizeof buf), 5u);
+  EXPECT_STREQ(buf, "dflt");
+  EXPECT_EQ(PrfQueryProfileInt(HINI_PROFILE, "App", "TranType", 7), 7);
+
+  ASSERT_TRUE(PrfWriteProfileString(HINI_PROFILE, "App", "SrcDir", "c:\\data"));
+  ASSERT_TRUE(PrfWriteProfileString(HINI_PROFILE, "App", "TranType", "2"));
+  EXPECT_EQ(PrfQueryProfileString(HINI_PROFILE, "App", "SrcDir", "dflt", buf, sizeof buf), 8u);
+  EXPECT_STREQ(buf, "c:\\data");
+  EXPECT_EQ(PrfQueryProfileInt(HINI_PROFILE, "App", "TranType", 0), 2);
+  // Names are compared exactly.
+  EXPECT_EQ(PrfQueryProfileInt(HINI_PROFILE, "app", "TranType", -5), -5);
+
+  // Cut to the buffer, always terminated.
+  char small[4];
+  EXPECT_EQ(PrfQueryProfileString(HINI_PROFILE, "App", "SrcDir", nullptr, small, sizeof small), 4u);
+  EXPECT_STREQ(small, "c:\\");
+
+  ULONG size = 0;
+  ASSERT_TRUE(PrfQueryProfileSize(HINI_PROFILE, "App", "SrcDir", &size));
+  EXPECT_EQ(size, 8u);  // the terminating zero is stored
+  EXPECT_NE(read_file(m_ini).find("SrcDir=c:\\\\data\n"), std::string::npos);
+}
+
+TEST_F(ProfileTest, IntParsingTable) {
+  struct Row {
+    const char* text;
+    LONG value;
+  } rows[] = {{"42", 42}, {"-17", -17}, {"+3", 3}, {"12abc", 12}, {"abc", 0}, {"", 0},
+              {"99999999999", 0x7FFFFFFF}, {"-99999999999", (LONG)0x80000000}};
+  for (const Row& row : rows) {
+    ASSERT_TRUE(PrfWriteProfileString(HINI_PROFILE, "N", "k", row.text));
+    EXPECT_EQ(PrfQueryProfileInt(HINI_PROFILE, "N", "k", 555), row.value) << row.text;
+  }
+}
+
+TEST_F(ProfileTest, DeleteKeyAndApplicationAndListNames) {
+  ASSERT_TRUE(PrfWriteProfileString(HINI_PROFILE, "A", "k1", "1"));
+  ASSERT_TRUE(PrfWriteProfileString(HINI_PROFILE, "A", "k2", "2"));
+  ASSERT_TRUE(PrfWriteProfileString(HINI_PROFILE, "B", "k", "3"));
+
+  char list[64];
+  ULONG n = PrfQueryProfileString(HINI_PROFILE, nullptr, nullptr, nullptr, list, sizeof list);
+  EXPECT_EQ(std::string(list, n), std::string("A\0B\0\0", 5));
+  n = PrfQueryProfileString(HINI_PROFILE, "A", nullptr, nullptr, list, sizeof list);
+  EXPECT_EQ(std::string(list, n), std::string("k1\0k2\0\0", 7));
+
+  ASSERT_TRUE(PrfWriteProfileString(HINI_PROFILE, "A", "k1", nullptr));
+  EXPECT_EQ(PrfQueryProfileInt(HINI_PROFILE, "A", "k1", -1), -1);
+  EXPECT_EQ(PrfQueryProfileInt(HINI_PROFILE, "A", "k2", -1), 2);
+  ASSERT_TRUE(PrfWriteProfileString(HINI_PROFILE, "A", nullptr, nullptr));
+  EXPECT_EQ(PrfQueryProfileInt(HINI_PROFILE, "A", "k2", -1), -1);
+  EXPECT_EQ(PrfQueryProfileInt(HINI_PROFILE, "B", "k", -1), 3);
+  n = PrfQueryProfileString(HINI_PROFILE, nullptr, nullptr, nullptr, list, sizeof list);
+  EXPECT_EQ(std::string(list, n), std::string("B\0\0", 3));
+
+  EXPECT_FALSE(PrfWriteProfileString(HINI_PROFILE, nullptr, "k", "v"));
+  EXPECT_FALSE(PrfWriteProfileString((HINI)1234, "A", "k", "v"));
+}
+
+TEST_F(ProfileTest, BinaryDataRoundTrip) {
+  unsigned char data[256];
+  for (int i = 0; i < 256; ++i) data[i] = static_cast<unsigned char>(255 - i);
+  ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "Bin", "all", data, sizeof data));
+  unsigned char back[300] = {};
+  ULONG len = sizeof back;
+  ASSERT_TRUE(PrfQueryProfileData(HINI_PROFILE, "Bin", "all", back, &len));
+  ASSERT_EQ(len, 256u);
+  EXPECT_EQ(std::memcmp(back, data, 256), 0);
+
+  len = 10;
+  EXPECT_FALSE(PrfQueryProfileData(HINI_PROFILE, "Bin", "all", back, &len));
+  EXPECT_EQ(len, 10u);
+
+  ASSERT_TRUE(PrfWriteProfileData(HINI_PROFILE, "Bin", "empty", data, 0));
+  len = sizeof back;
+  EXPECT_TRUE(PrfQueryProfileData(HINI_PROFILE, "Bin", "empty", back, &len));
+  EXPECT_EQ(len, 0u);
+}
+
+TEST_F(ProfileTest, SystemProfileIsSearchedAfterTheUserProfile) {
+  ASSERT_TRUE(PrfWriteProfileString(HINI_SYSTEMPROFILE, "S", "both", "system"));
+  ASSERT_TRUE(PrfWriteProfileString(HINI_SYSTEMPROFILE, "S", "sysonly", "s"));
+  ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "S", "both", "user"));
+  char buf[32];
+  PrfQueryProfileString(HINI_PROFILE, "S", "both", nullptr, buf, sizeof buf);
+  EXPECT_STREQ(buf, "user");
+  PrfQueryProfileString(HINI_PROFILE, "S", "sysonly", nullptr, buf, sizeof buf);
+  EXPECT_STREQ(buf, "s");
+  EXPECT_EQ(PrfQueryProfileString(HINI_USERPROFILE, "S", "sysonly", nullptr, buf, sizeof buf), 0u);
+  EXPECT_NE(read_file(m_dir + "/sub/os2sys.ini").find("sysonly=s"), std::string::npos);
+}
+
+TEST_F(ProfileTest, DefaultLocationFollowsXdgConfigHome) {
+  unsetenv("OS2_INI");
+  std::string old = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+  setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
+  EXPECT_TRUE(PrfWriteProfileString(HINI_PROFILE, "X", "k", "v"));
+  EXPECT_NE(read_file(m_dir + "/os2/os2.ini").find("k=v"), std::string::npos);
+  if (old.empty()) unsetenv("XDG_CONFIG_HOME");
+  else setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+}
+
+TEST_F(ProfileTest, UnreadableProfileGivesDefaultsAndIsNeverOverwritten) {
+  ASSERT_TRUE(PrfWriteProfileString(HINI_PROFILE, "A", "k", "v"));
+  {
+    std::ofstream out(m_ini, std::ios::app);
+    out << "this line is no record\n";
+  }
+  std::string before = read_file(m_ini);
+  char buf[16];
+  EXPECT_EQ(PrfQueryProfileString(HINI_PROFILE, "A", "k", "d", buf, sizeof buf), 2u);
+  EXPECT_STREQ(buf, "d");
+  EXPECT_FALSE(PrfWriteProfileString(HINI_PROFILE, "A", "k2", "v2"));
+  EXPECT_EQ(read_file(m_ini), before);
+}
+
+TEST(ProfileText, NamesAndValuesWithAnyBytesRoundTrip) {
+  const std::string names[] = {"plain", "a=b", "[x]", "#hash", ";semi", "back\\slash",
+                               std::string("\x01\x7f\xfe", 3), "tail ", " lead"};
+  for (const std::string& name : names) {
+    os2::ProfileStore store;
+    os2::profile_set(&store, name, name, name + '\0');
+    os2::profile_set(&store, name, "bin", std::string("a\0b", 3));
+    os2::ProfileStore back;
+    std::string text = os2::profile_format(store);
+    ASSERT_EQ(os2::profile_parse(text, &back), 0) << text;
+    const os2::ProfileKey* k = os2::profile_find_key(back, name, name);
+    ASSERT_NE(k, nullptr) << text;
+    EXPECT_EQ(k->m_value, name + '\0');
+    k = os2::profile_find_key(back, name, "bin");
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->m_value, std::string("a\0b", 3));
+    for (char c : text) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << text;
+  }
+}
+
+TEST(ProfileText, BadLinesAreReportedByNumber) {
+  struct Row {
+    const char* text;
+    int bad_line;
+  } rows[] = {
+      {"[A]\nk=v\n", 0},          {"; c\n\n[A]\nk=#00ff\n", 0}, {"k=v\n", 1},
+      {"[A]\nnovalue\n", 2},      {"[A]\n=v\n", 2},             {"[A]\nk=#0\n", 2},
+      {"[A]\nk=bad\\q\n", 2},     {"[A\nk=v\n", 1},             {"[A]\nk=\\x4\n", 2},
+  };
+  for (const Row& row : rows) {
+    os2::ProfileStore store;
+    EXPECT_EQ(os2::profile_parse(row.text, &store), row.bad_line) << row.text;
+  }
+}
+
+// Two processes each write their own keys as fast as they can while this
+// process reads: no write is lost and every read sees a whole file.
+TEST_F(ProfileTest, TwoWritingProcessesLoseNothing) {
+  const int kKeys = 150;
+  ASSERT_TRUE(PrfWriteProfileString(HINI_PROFILE, "Shared", "start", "1"));
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      alarm(60);  // a child that hangs dies instead
+      for (int i = 0; i < kKeys; ++i) {
+        std::string key = "w" + std::to_string(c) + "_" + std::to_string(i);
+        if (!PrfWriteProfileString(HINI_PROFILE, "Shared", key.c_str(), key.c_str())) _exit(2);
+      }
+      _exit(0);
+    }
+  }
+  int torn_reads = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int done = 0, status[2] = {-1, -1};
+  while (done < 2 && std::chrono::steady_clock::now() < deadline) {
+    os2::ProfileStore store;
+    std::string text = read_file(m_ini);
+    if (os2::profile_parse(text, &store) != 0) ++torn_reads;
+    for (int c = 0; c < 2; ++c) {
+      if (children[c] > 0 && waitpid(children[c], &status[c], WNOHANG) == children[c]) {
+        children[c] = 0;
+        ++done;
+      }
+    }
+  }
+  for (int c = 0; c < 2; ++c)
+    if (children[c] > 0) kill(children[c], SIGKILL), waitpid(children[c], &status[c], 0);
+  ASSERT_EQ(done, 2) << "writers did not finish in time";
+  for (int c = 0; c < 2; ++c) ASSERT_TRUE(WIFEXITED(status[c]) && WEXITSTATUS(status[c]) == 0);
+  EXPECT_EQ(torn_reads, 0);
+  for (int c = 0; c < 2; ++c)
+    for (int i = 0; i < kKeys; ++i) {
+      std::string key = "w" + std::to_string(c) + "_" + std::to_string(i);
+      char buf[32];
+      PrfQueryProfileString(HINI_PROFILE, "Shared", key.c_str(), "", buf, sizeof buf);
+      EXPECT_EQ(key, buf);
+    }
+}
+
+}  // namespace
