@@ -1,0 +1,436 @@
+// Files. DosOpen is split into its steps: decode the flags, map the path,
+// open (without truncating yet), check sharing, then truncate or create and
+// give the new file its attributes and EAs. A file created by a call that
+// then fails is removed again, so no half-made file is left behind.
+#include "host/files.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "host/codepage.h"
+#include "host/drives.h"
+#include "host/ealist.h"
+#include "host/errno_map.h"
+#include "host/handles.h"
+#include "host/xattr.h"
+
+namespace os2 {
+namespace {
+
+std::atomic<bool> g_verify{false};
+
+bool realmode() {
+  const char* v = getenv("OS2_REALMODE");
+  return v && strcmp(v, "1") == 0;
+}
+
+// The code for a missing object: its directory missing too, or just it.
+APIRET missing(const MappedPath& mp) { return mp.parent_exists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND; }
+
+bool drive_noea(int drive) {
+  DriveInfo info;
+  return drive_info(drive, &info) && info.noea;
+}
+
+APIRET open_dasd(PCSZ path, HFILE* out, ULONG* action, ULONG mode) {
+  unsigned char c = path[0];
+  if (!(((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && path[1] == ':' && path[2] == 0))
+    return ERROR_INVALID_PARAMETER;
+  int drive = (c & ~0x20) - 'A' + 1;
+  DriveInfo info;
+  if (!drive_info(drive, &info)) return ERROR_INVALID_DRIVE;
+  int fd = open(info.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return ERROR_NOT_READY;
+  HandleInfo h;
+  h.fd = fd;
+  h.access = mode & 7;
+  h.share = mode & 0x70;
+  h.dasd = true;
+  h.drive = drive;
+  h.host = info.root;
+  *out = handle_add(h);
+  *action = FILE_EXISTED;
+  return NO_ERROR;
+}
+
+// Closes a descriptor pair and removes a file this call created.
+void undo_open(int fd, int lock_fd, const std::string& host, bool created) {
+  if (lock_fd >= 0 && lock_fd != fd) close(lock_fd);
+  if (fd >= 0) close(fd);
+  if (created) unlink(host.c_str());
+}
+
+}  // namespace
+
+void set_verify(bool on) { g_verify.store(on); }
+bool verify_on() { return g_verify.load(); }
+
+APIRET apply_eaop(int drive, int fd, const std::string& host, PEAOP2 eaop) {
+  if (!eaop || !eaop->fpFEA2List) return NO_ERROR;
+  std::vector<Ea> list;
+  ULONG bad = 0;
+  APIRET rc = parse_fea2list(eaop->fpFEA2List, 0xFFFFFFFFu, &list, &bad);
+  if (rc) {
+    eaop->oError = bad;
+    return rc;
+  }
+  if (list.empty()) return NO_ERROR;
+  if (drive_noea(drive)) return ERROR_EAS_NOT_SUPPORTED;
+  XTarget t;
+  t.fd = fd;
+  t.path = host;
+  return ea_apply(t, list);
+}
+
+APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, ULONG flags, ULONG mode,
+                 PEAOP2 eaop) {
+  const ULONG if_exists = flags & 0x0F;
+  const ULONG if_new = flags & 0xF0;
+  const ULONG access = mode & 7;
+  ULONG share = mode & 0x70;
+  if (share == 0) share = OPEN_SHARE_DENYNONE;
+  if (mode & OPEN_FLAGS_DASD) return open_dasd(path, out, action, mode);
+
+  MappedPath mp;
+  APIRET rc = map_path(path, &mp);
+  if (rc) return rc;
+  if (mp.is_root) return ERROR_ACCESS_DENIED;
+  struct stat st;
+  bool exists = stat(mp.host.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+  if (!exists && !mp.parent_exists) return ERROR_PATH_NOT_FOUND;
+  if (exists && if_exists == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
+  if (!exists && if_new == OPEN_ACTION_FAIL_IF_NEW) return ERROR_OPEN_FAILED;
+  const bool replace = exists && if_exists == OPEN_ACTION_REPLACE_IF_EXISTS;
+  const bool create = !exists;
+  const bool writes = access != OPEN_ACCESS_READONLY || replace;
+  if (exists && writes && !(st.st_mode & S_IWUSR)) return ERROR_ACCESS_DENIED;
+  if ((create || replace) && eaop && eaop->fpFEA2List && realmode()) return ERROR_INVALID_PARAMETER;
+
+  int oflags = O_CLOEXEC | O_NOCTTY;
+  oflags |= access == OPEN_ACCESS_READONLY ? (replace ? O_RDWR : O_RDONLY)
+            : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY
+                                              : O_RDWR;
+  if (mode & OPEN_FLAGS_WRITE_THROUGH) oflags |= O_DSYNC;
+  if (create) oflags |= O_CREAT | O_EXCL;
+  int fd = open(mp.host.c_str(), oflags, 0666);
+  if (fd < 0) {
+    int err = errno;
+    if (err == ENOENT) return missing(mp);
+    return map_errno(ErrFamily::Open, err);
+  }
+  int lock_fd = (oflags & O_ACCMODE) == O_WRONLY ? open(mp.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : fd;
+  rc = share_acquire(lock_fd, access, share);
+  if (rc) {
+    undo_open(fd, lock_fd, mp.host, create);
+    return rc;
+  }
+  XTarget xt;
+  xt.fd = fd;
+  xt.path = mp.host;
+  if (replace) {
+    if (ftruncate(fd, 0) != 0) {
+      int err = errno;
+      undo_open(fd, lock_fd, mp.host, false);
+      return map_errno(ErrFamily::Io, err);
+    }
+    ea_clear(xt);
+  }
+  if (create || replace) {
+    if (size && ftruncate(fd, size) != 0) {
+      int err = errno;
+      undo_open(fd, lock_fd, mp.host, create);
+      return map_errno(ErrFamily::Io, err);
+    }
+    rc = apply_eaop(mp.drive, fd, mp.host, eaop);
+    if (rc == NO_ERROR) rc = write_attributes(xt, attr & ~(ULONG)FILE_READONLY);
+    if (rc) {
+      undo_open(fd, lock_fd, mp.host, create);
+      return rc;
+    }
+    // Read-only last, so the steps above can still write.
+    if (attr & FILE_READONLY) write_attributes(xt, attr);
+  }
+  HandleInfo h;
+  h.fd = fd;
+  h.lock_fd = lock_fd;
+  h.access = access;
+  h.share = share;
+  h.drive = mp.drive;
+  h.host = mp.host;
+  *out = handle_add(h);
+  *action = create ? FILE_CREATED : replace ? FILE_TRUNCATED : FILE_EXISTED;
+  return NO_ERROR;
+}
+
+APIRET file_close(HFILE hf) {
+  HandleInfo h;
+  if (!handle_take(hf, &h)) return ERROR_INVALID_HANDLE;
+  if (h.lock_fd >= 0 && h.lock_fd != h.fd) close(h.lock_fd);
+  if (close(h.fd) != 0 && errno != EINTR) return map_errno(ErrFamily::Io, errno);
+  return NO_ERROR;
+}
+
+APIRET file_read(HFILE hf, void* buf, ULONG cb, ULONG* actual) {
+  *actual = 0;
+  HandleInfo h;
+  if (!handle_get(hf, &h)) return ERROR_INVALID_HANDLE;
+  if (h.dasd) return ERROR_NOT_SUPPORTED;
+  if (h.access == OPEN_ACCESS_WRITEONLY) return ERROR_ACCESS_DENIED;
+  ULONG done = 0;
+  while (done < cb) {
+    ssize_t n = read(h.fd, (char*)buf + done, cb - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (done) break;
+      return errno == EIO ? ERROR_READ_FAULT : map_errno(ErrFamily::Io, errno);
+    }
+    if (n == 0) break;
+    done += (ULONG)n;
+    // Pipes and terminals deliver what they have; only files are filled up.
+    struct stat st;
+    if (fstat(h.fd, &st) == 0 && !S_ISREG(st.st_mode)) break;
+  }
+  *actual = done;
+  return NO_ERROR;
+}
+
+APIRET file_write(HFILE hf, const void* buf, ULONG cb, ULONG* actual) {
+  *actual = 0;
+  HandleInfo h;
+  if (!handle_get(hf, &h)) return ERROR_INVALID_HANDLE;
+  if (h.dasd) return ERROR_NOT_SUPPORTED;
+  if (h.access == OPEN_ACCESS_READONLY) return ERROR_ACCESS_DENIED;
+  ULONG done = 0;
+  while (done < cb) {
+    ssize_t n = write(h.fd, (const char*)buf + done, cb - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // A partial write is reported by its count, as on a full disk.
+      if (done && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
+      return map_errno(ErrFamily::Io, errno);
+    }
+    if (n == 0) break;
+    done += (ULONG)n;
+  }
+  if (done && verify_on()) fdatasync(h.fd);
+  *actual = done;
+  return NO_ERROR;
+}
+
+APIRET file_seek(HFILE hf, LONG distance, ULONG method, ULONG* actual) {
+  HandleInfo h;
+  if (!handle_get(hf, &h)) return ERROR_INVALID_HANDLE;
+  if (method > FILE_END) return ERROR_INVALID_FUNCTION;
+  if (h.dasd) return ERROR_NOT_SUPPORTED;
+  int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : SEEK_END;
+  off_t cur = lseek(h.fd, 0, SEEK_CUR);
+  if (cur < 0) return map_errno(ErrFamily::Io, errno);
+  off_t end = 0;
+  if (whence == SEEK_END) {
+    struct stat st;
+    if (fstat(h.fd, &st) != 0) return map_errno(ErrFamily::Io, errno);
+    end = st.st_size;
+  }
+  long long target = (whence == SEEK_SET ? 0 : whence == SEEK_CUR ? (long long)cur : (long long)end) + distance;
+  if (target < 0) return ERROR_NEGATIVE_SEEK;
+  if (target > 0xFFFFFFFFll) return ERROR_INVALID_PARAMETER;
+  if (lseek(h.fd, (off_t)target, SEEK_SET) < 0) return map_errno(ErrFamily::Io, errno);
+  if (actual) *actual = (ULONG)target;
+  return NO_ERROR;
+}
+
+APIRET file_set_size(HFILE hf, ULONG size) {
+  HandleInfo h;
+  if (!handle_get(hf, &h)) return ERROR_INVALID_HANDLE;
+  if (h.access == OPEN_ACCESS_READONLY || h.dasd) return ERROR_ACCESS_DENIED;
+  if (ftruncate(h.fd, size) != 0) return map_errno(ErrFamily::Io, errno);
+  return NO_ERROR;
+}
+
+APIRET file_flush(HFILE hf) {
+  HandleInfo h;
+  if (!handle_get(hf, &h)) return ERROR_INVALID_HANDLE;
+  if (fsync(h.fd) != 0 && errno != EINVAL && errno != EROFS) return map_errno(ErrFamily::Io, errno);
+  return NO_ERROR;
+}
+
+APIRET file_dup(HFILE hf, HFILE* out) {
+  HandleInfo h;
+  if (!handle_get(hf, &h)) return ERROR_INVALID_HANDLE;
+  HandleInfo copy = h;
+  if (*out == (HFILE)-1) {
+    copy.fd = fcntl(h.fd, F_DUPFD_CLOEXEC, 3);
+  } else {
+    HandleInfo old;
+    if (handle_take(*out, &old)) {
+      if (old.lock_fd >= 0 && old.lock_fd != old.fd) close(old.lock_fd);
+    }
+    copy.fd = dup3(h.fd, (int)*out, *out <= 2 ? 0 : O_CLOEXEC);
+  }
+  if (copy.fd < 0) return map_errno(ErrFamily::Io, errno);
+  copy.lock_fd = h.lock_fd == h.fd ? copy.fd : (h.lock_fd >= 0 ? fcntl(h.lock_fd, F_DUPFD_CLOEXEC, 3) : -1);
+  *out = handle_add(copy);
+  return NO_ERROR;
+}
+
+APIRET path_delete(PCSZ path) {
+  MappedPath mp;
+  APIRET rc = map_path(path, &mp);
+  if (rc) return rc;
+  if (mp.is_root) return ERROR_ACCESS_DENIED;
+  struct stat st;
+  if (lstat(mp.host.c_str(), &st) != 0) return errno == ENOENT ? missing(mp) : map_errno(ErrFamily::Delete, errno);
+  if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+  if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return ERROR_ACCESS_DENIED;
+  if (S_ISREG(st.st_mode) && share_in_use(mp.host)) return ERROR_SHARING_VIOLATION;
+  if (unlink(mp.host.c_str()) != 0) return map_errno(ErrFamily::Delete, errno);
+  return NO_ERROR;
+}
+
+APIRET path_move(PCSZ from, PCSZ to) {
+  MappedPath a, b;
+  APIRET rc = map_path(from, &a);
+  if (rc) return rc;
+  rc = map_path(to, &b);
+  if (rc) return rc;
+  if (a.drive != b.drive) return ERROR_NOT_SAME_DEVICE;
+  if (a.is_root || b.is_root) return ERROR_ACCESS_DENIED;
+  struct stat sa, sb;
+  if (lstat(a.host.c_str(), &sa) != 0) return errno == ENOENT ? missing(a) : map_errno(ErrFamily::Move, errno);
+  if (!b.parent_exists) return ERROR_PATH_NOT_FOUND;
+  std::string target = b.host;
+  if (lstat(b.host.c_str(), &sb) == 0) {
+    // Only the file itself under another case may stand at the target.
+    if (!(sb.st_dev == sa.st_dev && sb.st_ino == sa.st_ino)) return ERROR_ACCESS_DENIED;
+    size_t slash = b.host.rfind('/');
+    std::string given;
+    if (cp_to_utf8(b.given_leaf, &given)) target = b.host.substr(0, slash + 1) + given;
+  }
+  if (S_ISREG(sa.st_mode) && share_in_use(a.host)) return ERROR_SHARING_VIOLATION;
+  if (target == a.host) return NO_ERROR;
+  if (renameat2(AT_FDCWD, a.host.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST && strcasecmp(a.host.c_str(), target.c_str()) == 0) {
+      if (rename(a.host.c_str(), target.c_str()) == 0) return NO_ERROR;
+    }
+    return map_errno(ErrFamily::Move, errno);
+  }
+  return NO_ERROR;
+}
+
+APIRET dir_create(PCSZ path, PEAOP2 eaop) {
+  MappedPath mp;
+  APIRET rc = map_path(path, &mp);
+  if (rc) return rc;
+  if (mp.is_root || mp.exists) return ERROR_ACCESS_DENIED;
+  if (!mp.parent_exists) return ERROR_PATH_NOT_FOUND;
+  if (mkdir(mp.host.c_str(), 0777) != 0) return map_errno(ErrFamily::Dir, errno);
+  rc = apply_eaop(mp.drive, -1, mp.host, eaop);
+  if (rc) {
+    rmdir(mp.host.c_str());
+    return rc;
+  }
+  return NO_ERROR;
+}
+
+APIRET dir_delete(PCSZ path) {
+  MappedPath mp;
+  APIRET rc = map_path(path, &mp);
+  if (rc) return rc;
+  if (mp.is_root) return ERROR_ACCESS_DENIED;
+  struct stat st;
+  if (lstat(mp.host.c_str(), &st) != 0) return ERROR_PATH_NOT_FOUND;
+  if (!S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
+  // The current directory of any drive cannot be removed.
+  for (int d = 1; d <= 26; ++d) {
+    if (!drive_present(d)) continue;
+    MappedPath cur;
+    std::string cwd = std::string(1, (char)('A' + d - 1)) + ":\\" + drive_cwd(d);
+    if (map_path(cwd.c_str(), &cur) == NO_ERROR && cur.host == mp.host) return ERROR_CURRENT_DIRECTORY;
+  }
+  if (rmdir(mp.host.c_str()) != 0) return map_errno(ErrFamily::Dir, errno);
+  return NO_ERROR;
+}
+
+APIRET path_copy(PCSZ from, PCSZ to, ULONG option) {
+  if (option & ~(ULONG)(DCPY_EXISTING | DCPY_APPEND | DCPY_FAILEAS)) return ERROR_INVALID_PARAMETER;
+  MappedPath a, b;
+  APIRET rc = map_path(from, &a);
+  if (rc) return rc;
+  rc = map_path(to, &b);
+  if (rc) return rc;
+  struct stat sa, sb;
+  if (stat(a.host.c_str(), &sa) != 0) return errno == ENOENT ? missing(a) : map_errno(ErrFamily::Open, errno);
+  if (S_ISDIR(sa.st_mode)) return ERROR_NOT_SUPPORTED;
+  if (!b.parent_exists) return ERROR_PATH_NOT_FOUND;
+  bool target_exists = stat(b.host.c_str(), &sb) == 0;
+  if (target_exists && S_ISDIR(sb.st_mode)) return ERROR_ACCESS_DENIED;
+  if (target_exists && sb.st_dev == sa.st_dev && sb.st_ino == sa.st_ino) return ERROR_ACCESS_DENIED;
+  if (target_exists && !(option & (DCPY_EXISTING | DCPY_APPEND))) return ERROR_ACCESS_DENIED;
+  if (target_exists && !(sb.st_mode & S_IWUSR)) return ERROR_ACCESS_DENIED;
+  if (share_in_use(a.host) || (target_exists && share_in_use(b.host))) return ERROR_SHARING_VIOLATION;
+  int in = open(a.host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return map_errno(ErrFamily::Open, errno);
+  const bool append = target_exists && (option & DCPY_APPEND);
+  int oflags = O_WRONLY | O_CLOEXEC | (target_exists ? (append ? O_APPEND : O_TRUNC) : (O_CREAT | O_EXCL));
+  int out = open(b.host.c_str(), oflags, 0666);
+  if (out < 0) {
+    int err = errno;
+    close(in);
+    return map_errno(ErrFamily::Open, err);
+  }
+  char buf[65536];
+  rc = NO_ERROR;
+  for (;;) {
+    ssize_t n = read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      rc = ERROR_READ_FAULT;
+      break;
+    }
+    if (n == 0) break;
+    ssize_t off = 0;
+    while (off < n) {
+      ssize_t w = write(out, buf + off, n - off);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        rc = w < 0 ? map_errno(ErrFamily::Io, errno) : ERROR_DISK_FULL;
+        break;
+      }
+      off += w;
+    }
+    if (rc) break;
+  }
+  close(in);
+  XTarget src, dst;
+  src.path = a.host;
+  dst.fd = out;
+  dst.path = b.host;
+  if (!rc && !append) {
+    std::vector<Ea> eas;
+    if (ea_list(src, &eas, true) == NO_ERROR && !eas.empty()) {
+      APIRET ea_rc = drive_noea(b.drive) ? ERROR_EAS_NOT_SUPPORTED : ea_apply(dst, eas);
+      if (ea_rc && (option & DCPY_FAILEAS)) rc = ea_rc;
+    }
+    if (!rc) {
+      struct timespec times[2] = {sa.st_atim, sa.st_mtim};
+      futimens(out, times);
+      XTarget srcx;
+      srcx.path = a.host;
+      std::string leaf = a.host.substr(a.host.rfind('/') + 1);
+      write_attributes(dst, read_attributes(srcx, sa, leaf) & ~(ULONG)FILE_DIRECTORY);
+    }
+  }
+  close(out);
+  if (rc && !target_exists) unlink(b.host.c_str());
+  return rc;
+}
+
+}  // namespace os2

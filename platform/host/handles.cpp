@@ -1,0 +1,114 @@
+#include "host/handles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+
+namespace os2 {
+namespace {
+
+std::mutex g_lock;
+std::map<HFILE, HandleInfo> g_handles;
+
+const off_t kMarkerBase = (off_t)1 << 62;
+enum Marker { kHasRead = 0, kHasWrite = 1, kDenyRead = 2, kDenyWrite = 3 };
+
+// True when another open file description holds a lock on the marker.
+bool marker_taken(int fd, int marker, bool* unsupported) {
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kMarkerBase + marker;
+  fl.l_len = 1;
+  if (fcntl(fd, F_OFD_GETLK, &fl) != 0) {
+    *unsupported = true;
+    return false;
+  }
+  return fl.l_type != F_UNLCK;
+}
+
+bool marker_set(int fd, int marker) {
+  struct flock fl = {};
+  fl.l_type = F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kMarkerBase + marker;
+  fl.l_len = 1;
+  return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+}  // namespace
+
+HFILE handle_add(const HandleInfo& info) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_handles[(HFILE)info.fd] = info;
+  return (HFILE)info.fd;
+}
+
+static bool lookup_locked(HFILE h, HandleInfo* out) {
+  auto it = g_handles.find(h);
+  if (it != g_handles.end()) {
+    *out = it->second;
+    return true;
+  }
+  if (h <= 2 && fcntl((int)h, F_GETFD) != -1) {
+    HandleInfo std_info;
+    std_info.fd = (int)h;
+    int fl = fcntl((int)h, F_GETFL);
+    int acc = fl & O_ACCMODE;
+    std_info.access = acc == O_RDONLY ? OPEN_ACCESS_READONLY
+                      : acc == O_WRONLY ? OPEN_ACCESS_WRITEONLY
+                                        : OPEN_ACCESS_READWRITE;
+    std_info.share = OPEN_SHARE_DENYNONE;
+    g_handles[h] = std_info;
+    *out = std_info;
+    return true;
+  }
+  return false;
+}
+
+bool handle_get(HFILE h, HandleInfo* out) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  return lookup_locked(h, out);
+}
+
+bool handle_take(HFILE h, HandleInfo* out) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (!lookup_locked(h, out)) return false;
+  g_handles.erase(h);
+  return true;
+}
+
+APIRET share_acquire(int lock_fd, ULONG access, ULONG share) {
+  if (lock_fd < 0) return NO_ERROR;
+  const bool reads = access == OPEN_ACCESS_READONLY || access == OPEN_ACCESS_READWRITE;
+  const bool writes = access == OPEN_ACCESS_WRITEONLY || access == OPEN_ACCESS_READWRITE;
+  const bool deny_read = share == OPEN_SHARE_DENYREAD || share == OPEN_SHARE_DENYREADWRITE;
+  const bool deny_write = share == OPEN_SHARE_DENYWRITE || share == OPEN_SHARE_DENYREADWRITE;
+  bool unsupported = false;
+  bool conflict = (reads && marker_taken(lock_fd, kDenyRead, &unsupported)) ||
+                  (writes && marker_taken(lock_fd, kDenyWrite, &unsupported)) ||
+                  (deny_read && marker_taken(lock_fd, kHasRead, &unsupported)) ||
+                  (deny_write && marker_taken(lock_fd, kHasWrite, &unsupported));
+  if (unsupported) return NO_ERROR;
+  if (conflict) return ERROR_SHARING_VIOLATION;
+  if (reads) marker_set(lock_fd, kHasRead);
+  if (writes) marker_set(lock_fd, kHasWrite);
+  if (deny_read) marker_set(lock_fd, kDenyRead);
+  if (deny_write) marker_set(lock_fd, kDenyWrite);
+  return NO_ERROR;
+}
+
+bool share_in_use(const std::string& host) {
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  bool unsupported = false;
+  bool used = false;
+  for (int m = kHasRead; m <= kDenyWrite && !used; ++m) used = marker_taken(fd, m, &unsupported);
+  close(fd);
+  return used;
+}
+
+}  // namespace os2

@@ -1,0 +1,40 @@
+// The file handle table. A handle is the host descriptor's number, so the
+// standard handles 0, 1 and 2 are standard input, output and error; they are
+// entered on first use.
+//
+// Sharing modes are kept as open-file-description locks on four marker
+// bytes far beyond any file's end (has read access, has write access, denies
+// read, denies write). Such locks belong to the descriptor, so they separate
+// two handles of one process just as they separate two processes.
+#pragma once
+#include <os2.h>
+
+#include <string>
+
+namespace os2 {
+
+struct HandleInfo {
+  int fd = -1;
+  int lock_fd = -1;    // descriptor holding the sharing markers (fd, a second one, or -1)
+  ULONG access = 0;    // OPEN_ACCESS_*
+  ULONG share = 0;     // OPEN_SHARE_*
+  bool dasd = false;   // a whole drive opened for direct access
+  int drive = 0;       // drive of the file, 0 for devices and standard handles
+  std::string host;    // host path ("" for devices and standard handles)
+};
+
+HFILE handle_add(const HandleInfo& info);
+// Copies a handle's record; false for a handle that is not open.
+bool handle_get(HFILE h, HandleInfo* out);
+// Removes a handle from the table; false when it is not open.
+bool handle_take(HFILE h, HandleInfo* out);
+
+// Checks the wanted access and sharing against every other open of the file
+// behind fd and, when compatible, sets this open's markers on lock_fd.
+// ERROR_SHARING_VIOLATION on a conflict. Hosts without such locks share freely.
+APIRET share_acquire(int lock_fd, ULONG access, ULONG share);
+// True when some descriptor (of any process) holds the file open through
+// the platform's calls.
+bool share_in_use(const std::string& host);
+
+}  // namespace os2

@@ -1,0 +1,252 @@
+// Information levels: FIL_STANDARD (dates, times, sizes, attributes),
+// FIL_QUERYEASIZE (the same plus the size of the EA list; as a set level it
+// sets EAs from an FEA2LIST), FIL_QUERYEASFROMLIST (EAs by name) and, for
+// paths, FIL_QUERYFULLNAME. Setting dates: a date and time pair of zeros
+// leaves that stamp as it is; the creation stamp cannot be kept by the host
+// and is ignored.
+#include "host/info.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/drives.h"
+#include "host/ealist.h"
+#include "host/errno_map.h"
+#include "host/filetime.h"
+#include "host/files.h"
+#include "host/handles.h"
+#include "host/pathmap.h"
+#include "host/xattr.h"
+
+namespace os2 {
+namespace {
+
+struct Object {
+  XTarget x;
+  struct stat st;
+  std::string leaf;  // host leaf name
+  int drive = 0;
+};
+
+std::string host_leaf(const std::string& host) {
+  size_t slash = host.rfind('/');
+  return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+APIRET object_by_path(PCSZ path, Object* o, MappedPath* mp) {
+  APIRET rc = map_path(path, mp);
+  if (rc) return rc;
+  if (stat(mp->host.c_str(), &o->st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return mp->parent_exists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    return map_errno(ErrFamily::Attr, errno);
+  }
+  o->x.path = mp->host;
+  o->leaf = mp->is_root ? std::string() : host_leaf(mp->host);
+  o->drive = mp->drive;
+  return NO_ERROR;
+}
+
+APIRET object_by_handle(HFILE h, Object* o, HandleInfo* hi) {
+  if (!handle_get(h, hi) || hi->dasd) return ERROR_INVALID_HANDLE;
+  if (fstat(hi->fd, &o->st) != 0) return map_errno(ErrFamily::Attr, errno);
+  o->x.fd = hi->fd;
+  o->x.path = hi->host;
+  o->leaf = host_leaf(hi->host);
+  o->drive = hi->drive;
+  return NO_ERROR;
+}
+
+APIRET query_object(const Object& o, ULONG level, void* buf, ULONG cb) {
+  switch (level) {
+    case FIL_STANDARD: {
+      if (cb < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
+      FILESTATUS3 fs;
+      fill_status3(o.st, read_attributes(o.x, o.st, o.leaf), &fs);
+      memcpy(buf, &fs, sizeof fs);
+      return NO_ERROR;
+    }
+    case FIL_QUERYEASIZE: {
+      if (cb < sizeof(FILESTATUS4)) return ERROR_BUFFER_OVERFLOW;
+      FILESTATUS3 fs;
+      fill_status3(o.st, read_attributes(o.x, o.st, o.leaf), &fs);
+      std::vector<Ea> eas;
+      ea_list(o.x, &eas, true);
+      FILESTATUS4 f4;
+      memcpy(&f4, &fs, sizeof fs);
+      f4.cbList = fea2list_size(eas);
+      memcpy(buf, &f4, sizeof f4);
+      return NO_ERROR;
+    }
+    case FIL_QUERYEASFROMLIST: {
+      if (cb < sizeof(EAOP2)) return ERROR_BUFFER_OVERFLOW;
+      EAOP2* op = (EAOP2*)buf;
+      if (!op->fpGEA2List || !op->fpFEA2List) return ERROR_INVALID_PARAMETER;
+      std::vector<std::string> names;
+      ULONG bad = 0;
+      APIRET rc = parse_gea2list(op->fpGEA2List, &names, &bad);
+      if (rc) {
+        op->oError = bad;
+        return rc;
+      }
+      std::vector<Ea> out;
+      for (const std::string& n : names) {
+        Ea ea;
+        bool found = false;
+        rc = ea_get(o.x, n, &ea, &found);
+        if (rc) return rc;
+        if (!found) {
+          ea = Ea();
+          ea.name = n;
+        }
+        out.push_back(ea);
+      }
+      return write_fea2list(out, op->fpFEA2List);
+    }
+    default:
+      return ERROR_INVALID_LEVEL;
+  }
+}
+
+APIRET set_times(const Object& o, const FILESTATUS3& fs) {
+  struct timespec times[2];
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_nsec = UTIME_OMIT;
+  time_t t;
+  if (!fdate_zero(fs.fdateLastAccess, fs.ftimeLastAccess)) {
+    if (!fdate_to_time(fs.fdateLastAccess, fs.ftimeLastAccess, &t)) return ERROR_INVALID_PARAMETER;
+    times[0].tv_sec = t;
+    times[0].tv_nsec = 0;
+  }
+  if (!fdate_zero(fs.fdateLastWrite, fs.ftimeLastWrite)) {
+    if (!fdate_to_time(fs.fdateLastWrite, fs.ftimeLastWrite, &t)) return ERROR_INVALID_PARAMETER;
+    times[1].tv_sec = t;
+    times[1].tv_nsec = 0;
+  }
+  if (times[0].tv_nsec == UTIME_OMIT && times[1].tv_nsec == UTIME_OMIT) return NO_ERROR;
+  int r = o.x.fd >= 0 ? futimens(o.x.fd, times) : utimensat(AT_FDCWD, o.x.path.c_str(), times, 0);
+  return r == 0 ? NO_ERROR : map_errno(ErrFamily::Attr, errno);
+}
+
+APIRET set_object(const Object& o, ULONG level, void* buf, ULONG cb) {
+  switch (level) {
+    case FIL_STANDARD: {
+      if (cb < sizeof(FILESTATUS3)) return ERROR_INSUFFICIENT_BUFFER;
+      FILESTATUS3 fs;
+      memcpy(&fs, buf, sizeof fs);
+      APIRET rc = set_times(o, fs);
+      if (rc) return rc;
+      return write_attributes(o.x, fs.attrFile);
+    }
+    case FIL_QUERYEASIZE: {
+      if (cb < sizeof(EAOP2)) return ERROR_INSUFFICIENT_BUFFER;
+      EAOP2* op = (EAOP2*)buf;
+      if (!op->fpFEA2List) return ERROR_INVALID_PARAMETER;
+      return apply_eaop(o.drive, o.x.fd, o.x.path, op);
+    }
+    default:
+      return ERROR_INVALID_LEVEL;
+  }
+}
+
+}  // namespace
+
+APIRET query_path_info(PCSZ path, ULONG level, void* buf, ULONG cb) {
+  if (level == FIL_QUERYFULLNAME) {
+    MappedPath mp;
+    APIRET rc = map_path(path, &mp, MAP_WILDCARD_LEAF);
+    if (rc) return rc;
+    if (mp.os2.size() + 1 > cb) return ERROR_BUFFER_OVERFLOW;
+    memcpy(buf, mp.os2.c_str(), mp.os2.size() + 1);
+    return NO_ERROR;
+  }
+  if (level < FIL_STANDARD || level > FIL_QUERYEASFROMLIST) return ERROR_INVALID_LEVEL;
+  Object o;
+  MappedPath mp;
+  APIRET rc = object_by_path(path, &o, &mp);
+  if (rc) return rc;
+  return query_object(o, level, buf, cb);
+}
+
+APIRET set_path_info(PCSZ path, ULONG level, void* buf, ULONG cb) {
+  if (level != FIL_STANDARD && level != FIL_QUERYEASIZE) return ERROR_INVALID_LEVEL;
+  Object o;
+  MappedPath mp;
+  APIRET rc = object_by_path(path, &o, &mp);
+  if (rc) return rc;
+  if (S_ISREG(o.st.st_mode) && share_in_use(mp.host) && level == FIL_QUERYEASIZE) return ERROR_SHARING_VIOLATION;
+  return set_object(o, level, buf, cb);
+}
+
+APIRET query_file_info(HFILE h, ULONG level, void* buf, ULONG cb) {
+  if (level < FIL_STANDARD || level > FIL_QUERYEASFROMLIST) return ERROR_INVALID_LEVEL;
+  Object o;
+  HandleInfo hi;
+  APIRET rc = object_by_handle(h, &o, &hi);
+  if (rc) return rc;
+  return query_object(o, level, buf, cb);
+}
+
+APIRET set_file_info(HFILE h, ULONG level, void* buf, ULONG cb) {
+  if (level != FIL_STANDARD && level != FIL_QUERYEASIZE) return ERROR_INVALID_LEVEL;
+  Object o;
+  HandleInfo hi;
+  APIRET rc = object_by_handle(h, &o, &hi);
+  if (rc) return rc;
+  if (hi.access == OPEN_ACCESS_READONLY) return ERROR_ACCESS_DENIED;
+  return set_object(o, level, buf, cb);
+}
+
+APIRET enum_attribute(ULONG ref_type, PVOID file, ULONG entry, PVOID buf, ULONG cb, PULONG count) {
+  Object o;
+  if (ref_type == ENUMEA_REFTYPE_FHANDLE) {
+    HandleInfo hi;
+    APIRET rc = object_by_handle(*(PHFILE)file, &o, &hi);
+    if (rc) return rc;
+  } else {
+    MappedPath mp;
+    APIRET rc = object_by_path((PCSZ)file, &o, &mp);
+    if (rc) return rc;
+  }
+  std::vector<Ea> eas;
+  APIRET rc = ea_list(o.x, &eas, true);
+  if (rc) return rc;
+  ULONG want = *count;
+  ULONG given = 0;
+  ULONG off = 0;
+  unsigned char* out = (unsigned char*)buf;
+  ULONG prev = 0;
+  for (ULONG i = entry - 1; i < eas.size() && given < want; ++i) {
+    const Ea& ea = eas[i];
+    ULONG size = 8 + (ULONG)ea.name.size() + 1;
+    if (off + size > cb) {
+      if (given == 0) return ERROR_BUFFER_OVERFLOW;
+      break;
+    }
+    if (given) {
+      FEA2 p;
+      memcpy(&p, out + prev, 8);
+      p.oNextEntryOffset = off - prev;
+      memcpy(out + prev, &p, 8);
+    }
+    FEA2 head;
+    head.oNextEntryOffset = 0;
+    head.fEA = ea.flags;
+    head.cbName = (BYTE)ea.name.size();
+    head.cbValue = (USHORT)ea.value.size();
+    memcpy(out + off, &head, 8);
+    memcpy(out + off + 8, ea.name.c_str(), ea.name.size() + 1);
+    prev = off;
+    off = (off + size + 3) & ~3u;
+    ++given;
+  }
+  *count = given;
+  return NO_ERROR;
+}
+
+}  // namespace os2

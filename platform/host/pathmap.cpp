@@ -1,0 +1,230 @@
+// Path mapping. Scanning is DBCS-aware throughout: the second byte of a
+// double-byte character (which may be 0x5C, the backslash) never counts as a
+// separator or a forbidden character.
+#include "host/pathmap.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/codepage.h"
+#include "host/drives.h"
+
+namespace os2 {
+namespace {
+
+bool ascii_equal_nocase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x -= 32;
+    if (y >= 'a' && y <= 'z') y -= 32;
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Splits at '\' and '/', skipping the second byte of double-byte characters.
+std::vector<std::string> split(const char* s) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (size_t i = 0; s[i]; ++i) {
+    unsigned char b = s[i];
+    if (is_lead_byte(b) && s[i + 1]) {
+      cur += s[i];
+      cur += s[++i];
+      continue;
+    }
+    if (b == '\\' || b == '/') {
+      parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += s[i];
+    }
+  }
+  parts.push_back(cur);
+  return parts;
+}
+
+// Characters the platform forbids in a name (wildcards handled apart).
+bool valid_component(const std::string& c) {
+  for (size_t i = 0; i < c.size(); ++i) {
+    unsigned char b = c[i];
+    if (is_lead_byte(b) && i + 1 < c.size()) {
+      ++i;
+      continue;
+    }
+    if (b < 0x20 || b == '<' || b == '>' || b == '|' || b == '"' || b == ':') return false;
+  }
+  return true;
+}
+
+std::string host_join(const std::string& dir, const std::string& name) {
+  if (dir == "/") return "/" + name;
+  return dir + "/" + name;
+}
+
+bool is_dir(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+bool has_wildcards(const std::string& c) {
+  for (size_t i = 0; i < c.size(); ++i) {
+    unsigned char b = c[i];
+    if (is_lead_byte(b) && i + 1 < c.size()) {
+      ++i;
+      continue;
+    }
+    if (b == '*' || b == '?') return true;
+  }
+  return false;
+}
+
+bool find_entry_nocase(const std::string& host_dir, const std::string& name_utf8, std::string* found) {
+  struct stat st;
+  if (lstat(host_join(host_dir, name_utf8).c_str(), &st) == 0) {
+    *found = name_utf8;
+    return true;
+  }
+  DIR* d = opendir(host_dir.c_str());
+  if (!d) return false;
+  bool hit = false;
+  while (struct dirent* e = readdir(d)) {
+    if (ascii_equal_nocase(e->d_name, name_utf8)) {
+      *found = e->d_name;
+      hit = true;
+      break;
+    }
+  }
+  closedir(d);
+  return hit;
+}
+
+APIRET map_path(PCSZ path, MappedPath* out, unsigned flags) {
+  *out = MappedPath();
+  if (!path || !*path) return ERROR_PATH_NOT_FOUND;
+  if (strlen(path) >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+  const char* p = path;
+  int drive;
+  unsigned char c0 = p[0];
+  if (((c0 >= 'A' && c0 <= 'Z') || (c0 >= 'a' && c0 <= 'z')) && p[1] == ':') {
+    drive = (c0 & ~0x20) - 'A' + 1;
+    p += 2;
+  } else {
+    drive = current_drive();
+  }
+  DriveInfo info;
+  if (!drive_info(drive, &info)) return ERROR_INVALID_DRIVE;
+
+  std::vector<std::string> comps;
+  if (*p != '\\' && *p != '/') {
+    std::string cwd = drive_cwd(drive);
+    if (!cwd.empty()) comps = split(cwd.c_str());
+  }
+  std::vector<std::string> given = split(p);
+  for (size_t i = 0; i < given.size(); ++i) {
+    const std::string& c = given[i];
+    if (c.empty() || c == ".") continue;
+    if (c == "..") {
+      if (!comps.empty()) comps.pop_back();
+      continue;
+    }
+    if (c.size() >= CCHMAXPATHCOMP) return ERROR_FILENAME_EXCED_RANGE;
+    if (!valid_component(c)) return ERROR_INVALID_NAME;
+    bool last = true;
+    for (size_t j = i + 1; j < given.size(); ++j)
+      if (!given[j].empty() && given[j] != ".") last = false;
+    if (has_wildcards(c) && !(last && (flags & MAP_WILDCARD_LEAF))) return ERROR_INVALID_NAME;
+    comps.push_back(c);
+  }
+
+  out->drive = drive;
+  out->is_root = comps.empty();
+  std::string host = info.root;
+  std::string os2path = std::string(1, (char)('A' + drive - 1)) + ":\\";
+  bool dir_ok = is_dir(host);
+  out->exists = dir_ok;
+  out->parent_exists = dir_ok;
+  for (size_t i = 0; i < comps.size(); ++i) {
+    const bool last = i + 1 == comps.size();
+    std::string utf8;
+    if (!cp_to_utf8(comps[i], &utf8)) return ERROR_INVALID_NAME;
+    std::string name_os2 = comps[i];
+    std::string found;
+    bool exists = false;
+    if (dir_ok && !(last && (flags & MAP_WILDCARD_LEAF) && has_wildcards(comps[i]))) {
+      if (find_entry_nocase(host, utf8, &found)) {
+        exists = true;
+        if (found != utf8) {
+          utf8 = found;
+          std::string back;
+          if (utf8_to_cp(found, &back)) name_os2 = back;
+        }
+      }
+    }
+    if (last) out->parent_exists = dir_ok;
+    host = host_join(host, utf8);
+    os2path += name_os2;
+    if (!last) os2path += '\\';
+    if (last) {
+      out->given_leaf = comps[i];
+      out->exists = exists;
+      out->leaf = name_os2;
+    } else {
+      dir_ok = exists && is_dir(host);
+    }
+  }
+  if (os2path.size() >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+  out->host = host;
+  out->os2 = os2path;
+  return NO_ERROR;
+}
+
+APIRET host_to_os2_parts(const std::string& host, int* drive, std::string* dir) {
+  int best = 0;
+  size_t best_len = 0;
+  for (int d = 1; d <= 26; ++d) {
+    DriveInfo info;
+    if (!drive_info(d, &info)) continue;
+    const std::string& r = info.root;
+    bool inside = r == "/" || host == r || (host.compare(0, r.size(), r) == 0 && host[r.size()] == '/');
+    size_t len = r == "/" ? 0 : r.size();
+    if (inside && (!best || len > best_len)) {
+      best = d;
+      best_len = len;
+    }
+  }
+  if (!best) return ERROR_PATH_NOT_FOUND;
+  std::string rest = host.substr(best_len);
+  std::string cp;
+  size_t start = 0;
+  while (start < rest.size()) {
+    size_t slash = rest.find('/', start);
+    std::string part = rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    start = slash == std::string::npos ? rest.size() : slash + 1;
+    if (part.empty() || part == ".") continue;
+    std::string conv;
+    if (!utf8_to_cp(part, &conv)) return ERROR_PATH_NOT_FOUND;
+    if (!cp.empty()) cp += '\\';
+    cp += conv;
+  }
+  *drive = best;
+  *dir = cp;
+  return NO_ERROR;
+}
+
+APIRET host_to_os2(const std::string& host, std::string* os2path) {
+  int drive;
+  std::string dir;
+  APIRET rc = host_to_os2_parts(host, &drive, &dir);
+  if (rc) return rc;
+  *os2path = std::string(1, (char)('A' + drive - 1)) + ":\\" + dir;
+  return NO_ERROR;
+}
+
+}  // namespace os2

@@ -1,0 +1,53 @@
+// Mapping between the platform's paths (drive letter, colon, backslashes, in
+// the process code page) and host paths (UTF-8).
+//
+// A path is made absolute with the drive's current directory, "." and ".."
+// are resolved lexically within the drive (".." at the root stays at the
+// root), and each component is looked up as given first and, when missing,
+// without regard to ASCII case by a scan of its directory. Missing
+// components keep the case they were given, so new files keep theirs.
+#pragma once
+#include <os2.h>
+
+#include <string>
+
+namespace os2 {
+
+struct MappedPath {
+  int drive = 0;             // 1 = A
+  std::string os2;           // full platform path, "C:\DIR\Name"
+  std::string host;          // host path
+  std::string leaf;          // last component, platform form ("" for a root)
+  std::string given_leaf;    // last component exactly as the caller gave it
+  bool is_root = false;      // the path names the drive's root
+  bool exists = false;       // the host object exists
+  bool parent_exists = false;  // the directory that holds it exists
+};
+
+enum : unsigned {
+  MAP_WILDCARD_LEAF = 1,  // the last component may hold '*' and '?' (kept, not looked up)
+};
+
+// Maps a platform path. Results: NO_ERROR; ERROR_INVALID_DRIVE (drive not in
+// the table); ERROR_FILENAME_EXCED_RANGE (path or component too long);
+// ERROR_INVALID_NAME (characters the platform forbids in names, wildcards
+// outside an allowed leaf, bytes with no host form); ERROR_PATH_NOT_FOUND
+// (an empty path).
+APIRET map_path(PCSZ path, MappedPath* out, unsigned flags = 0);
+
+// Splits a host path into the most specific drive containing it and the
+// directory below its root in the platform's form (no leading '\').
+// ERROR_PATH_NOT_FOUND when no drive contains it or a name has no form in
+// the code page.
+APIRET host_to_os2_parts(const std::string& host, int* drive, std::string* dir);
+// The same as a full platform path ("C:\DIR").
+APIRET host_to_os2(const std::string& host, std::string* os2path);
+
+// Host name of an entry of directory host_dir matching name (platform form)
+// exactly or without regard to ASCII case; false when there is none.
+bool find_entry_nocase(const std::string& host_dir, const std::string& name_utf8, std::string* found);
+
+// True when the component holds '*' or '?' (DBCS-aware).
+bool has_wildcards(const std::string& component);
+
+}  // namespace os2

@@ -1,0 +1,343 @@
+// xattr access for attributes and EAs. Every host call goes through the
+// small wrappers at the top so the descriptor and path forms share one code
+// path.
+#include "host/xattr.h"
+
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/codepage.h"
+#include "host/errno_map.h"
+
+namespace os2 {
+namespace {
+
+const char kDosAttrib[] = "user.DOSATTRIB";
+const char kEaFlags[] = "user.DOSEAFLAGS";
+
+ssize_t x_get(const XTarget& t, const char* name, void* buf, size_t size) {
+  return t.fd >= 0 ? fgetxattr(t.fd, name, buf, size) : getxattr(t.path.c_str(), name, buf, size);
+}
+int x_set(const XTarget& t, const char* name, const void* buf, size_t size) {
+  return t.fd >= 0 ? fsetxattr(t.fd, name, buf, size, 0) : setxattr(t.path.c_str(), name, buf, size, 0);
+}
+int x_remove(const XTarget& t, const char* name) {
+  return t.fd >= 0 ? fremovexattr(t.fd, name) : removexattr(t.path.c_str(), name);
+}
+ssize_t x_list(const XTarget& t, char* buf, size_t size) {
+  return t.fd >= 0 ? flistxattr(t.fd, buf, size) : listxattr(t.path.c_str(), buf, size);
+}
+
+// Reads a whole xattr value; false with errno set when it cannot be read.
+bool read_value(const XTarget& t, const char* name, std::string* out) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    ssize_t n = x_get(t, name, nullptr, 0);
+    if (n < 0) return false;
+    out->assign((size_t)n, '\0');
+    ssize_t m = x_get(t, name, n ? &(*out)[0] : nullptr, (size_t)n);
+    if (m >= 0) {
+      out->resize((size_t)m);
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+  return false;
+}
+
+bool list_names(const XTarget& t, std::vector<std::string>* names) {
+  names->clear();
+  std::string buf;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    ssize_t n = x_list(t, nullptr, 0);
+    if (n < 0) return errno == ENOTSUP;  // no xattrs at all: an empty list
+    buf.assign((size_t)n, '\0');
+    ssize_t m = x_list(t, n ? &buf[0] : nullptr, (size_t)n);
+    if (m >= 0) {
+      buf.resize((size_t)m);
+      break;
+    }
+    if (errno != ERANGE) return false;
+  }
+  for (size_t i = 0; i < buf.size();) {
+    size_t len = strlen(&buf[i]);
+    names->emplace_back(&buf[i], len);
+    i += len + 1;
+  }
+  return true;
+}
+
+bool ascii_equal_nocase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x -= 32;
+    if (y >= 'a' && y <= 'z') y -= 32;
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// EA part (UTF-8) of every user xattr that is an EA.
+bool ea_xattr_names(const XTarget& t, std::vector<std::string>* out) {
+  std::vector<std::string> names;
+  if (!list_names(t, &names)) return false;
+  out->clear();
+  for (const std::string& n : names) {
+    if (n.compare(0, 5, "user.") != 0 || n == kDosAttrib || n == kEaFlags) continue;
+    out->push_back(n.substr(5));
+  }
+  return true;
+}
+
+// Flag records: EA part (UTF-8) -> flag byte.
+std::vector<std::pair<std::string, BYTE>> parse_flags(const std::string& blob) {
+  std::vector<std::pair<std::string, BYTE>> out;
+  size_t i = 0;
+  while (i < blob.size()) {
+    BYTE f = (BYTE)blob[i++];
+    size_t nul = blob.find('\0', i);
+    if (nul == std::string::npos) break;
+    out.emplace_back(blob.substr(i, nul - i), f);
+    i = nul + 1;
+  }
+  return out;
+}
+
+std::string format_flags(const std::vector<std::pair<std::string, BYTE>>& recs) {
+  std::string blob;
+  for (const auto& r : recs) {
+    if (!r.second) continue;
+    blob += (char)r.second;
+    blob += r.first;
+    blob += '\0';
+  }
+  return blob;
+}
+
+BYTE flag_of(const std::vector<std::pair<std::string, BYTE>>& recs, const std::string& name) {
+  for (const auto& r : recs)
+    if (r.first == name) return r.second;
+  return 0;
+}
+
+APIRET ea_error(int err) { return map_errno(ErrFamily::Ea, err); }
+
+uint32_t le32(const std::string& s, size_t at) {
+  const unsigned char* u = (const unsigned char*)s.data() + at;
+  return u[0] | (u[1] << 8) | (u[2] << 16) | ((uint32_t)u[3] << 24);
+}
+
+}  // namespace
+
+bool parse_dosattrib(const std::string& v, ULONG* attr) {
+  if (v.size() >= 3 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) {
+    std::string hex = v.substr(2, v.find('\0') == std::string::npos ? std::string::npos : v.find('\0') - 2);
+    char* end = nullptr;
+    unsigned long a = strtoul(hex.c_str(), &end, 16);
+    if (end == hex.c_str()) return false;
+    *attr = (ULONG)a;
+    return true;
+  }
+  // Binary form: a 16-bit version, repeated, then the attributes (versions
+  // 1 to 3) or a valid-fields word and then the attributes (4 and 5).
+  if (v.size() >= 8) {
+    unsigned version = (unsigned char)v[0] | ((unsigned char)v[1] << 8);
+    if (version >= 1 && version <= 3) {
+      *attr = le32(v, 4);
+      return true;
+    }
+    if ((version == 4 || version == 5) && v.size() >= 12) {
+      *attr = le32(v, 8);
+      return true;
+    }
+  }
+  return false;
+}
+
+ULONG read_attributes(const XTarget& t, const struct stat& st, const std::string& leaf) {
+  ULONG attr = 0;
+  if (S_ISDIR(st.st_mode)) attr |= FILE_DIRECTORY;
+  if (!(st.st_mode & S_IWUSR)) attr |= FILE_READONLY;
+  std::string v;
+  ULONG dos = 0;
+  if (read_value(t, kDosAttrib, &v) && parse_dosattrib(v, &dos))
+    attr |= dos & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED);
+  if (!leaf.empty() && leaf[0] == '.' && leaf != "." && leaf != "..") attr |= FILE_HIDDEN;
+  return attr;
+}
+
+APIRET write_attributes(const XTarget& t, ULONG attr) {
+  struct stat st;
+  int r = t.fd >= 0 ? fstat(t.fd, &st) : stat(t.path.c_str(), &st);
+  if (r != 0) return map_errno(ErrFamily::Attr, errno);
+  mode_t mode = st.st_mode & 07777;
+  mode_t want = (attr & FILE_READONLY) ? (mode & ~(mode_t)(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+  if (want != mode) {
+    r = t.fd >= 0 ? fchmod(t.fd, want) : chmod(t.path.c_str(), want);
+    if (r != 0) return map_errno(ErrFamily::Attr, errno);
+  }
+  ULONG dos = attr & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED);
+  std::string old;
+  ULONG old_dos = 0;
+  bool had = read_value(t, kDosAttrib, &old) && parse_dosattrib(old, &old_dos);
+  if (had && (old_dos & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED)) == dos) return NO_ERROR;
+  if (!had && dos == 0) return NO_ERROR;
+  char text[16];
+  snprintf(text, sizeof text, "0x%x", (unsigned)dos);
+  if (x_set(t, kDosAttrib, text, strlen(text)) != 0) {
+    // Without user xattrs only read-only can be kept; the other bits are
+    // dropped as a file system without them would.
+    if (errno == ENOTSUP) return NO_ERROR;
+    return map_errno(ErrFamily::Attr, errno);
+  }
+  return NO_ERROR;
+}
+
+ULONG fea2list_size(const std::vector<Ea>& list) {
+  ULONG size = 4;
+  for (size_t i = 0; i < list.size(); ++i) {
+    ULONG entry = 8 + (ULONG)list[i].name.size() + 1 + (ULONG)list[i].value.size();
+    if (i + 1 < list.size()) entry = (entry + 3) & ~3u;
+    size += entry;
+  }
+  return size;
+}
+
+APIRET ea_list(const XTarget& t, std::vector<Ea>* out, bool) {
+  out->clear();
+  std::vector<std::string> names;
+  if (!ea_xattr_names(t, &names)) return ea_error(errno);
+  std::string blob;
+  std::vector<std::pair<std::string, BYTE>> flags;
+  if (read_value(t, kEaFlags, &blob)) flags = parse_flags(blob);
+  for (const std::string& n : names) {
+    Ea ea;
+    if (!utf8_to_cp(n, &ea.name) || ea.name.size() > 255) continue;
+    ea.flags = flag_of(flags, n);
+    std::string full = "user." + n;
+    if (!read_value(t, full.c_str(), &ea.value)) {
+      if (errno == ENODATA) continue;
+      return ea_error(errno);
+    }
+    if (ea.value.size() > 0xFFFF) continue;
+    out->push_back(std::move(ea));
+  }
+  return NO_ERROR;
+}
+
+APIRET ea_get(const XTarget& t, const std::string& name, Ea* out, bool* found) {
+  *found = false;
+  std::vector<Ea> all;
+  APIRET rc = ea_list(t, &all, true);
+  if (rc) return rc;
+  for (Ea& ea : all) {
+    if (ea.name == name) {
+      *out = ea;
+      *found = true;
+      return NO_ERROR;
+    }
+  }
+  for (Ea& ea : all) {
+    if (ascii_equal_nocase(ea.name, name)) {
+      *out = ea;
+      *found = true;
+      return NO_ERROR;
+    }
+  }
+  return NO_ERROR;
+}
+
+APIRET ea_apply(const XTarget& t, const std::vector<Ea>& list) {
+  if (list.empty()) return NO_ERROR;
+  std::vector<std::string> existing;
+  if (!ea_xattr_names(t, &existing)) return ea_error(errno);
+  std::string old_blob;
+  bool had_blob = read_value(t, kEaFlags, &old_blob);
+  std::vector<std::pair<std::string, BYTE>> flags = parse_flags(had_blob ? old_blob : std::string());
+
+  // What each touched xattr held before, for the roll-back.
+  struct Saved {
+    std::string xname;
+    bool existed;
+    std::string value;
+  };
+  std::vector<Saved> saved;
+  auto save = [&](const std::string& xname) {
+    for (const Saved& s : saved)
+      if (s.xname == xname) return;
+    Saved s{xname, false, std::string()};
+    s.existed = read_value(t, xname.c_str(), &s.value);
+    saved.push_back(std::move(s));
+  };
+  auto rollback = [&]() {
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+      if (it->existed) x_set(t, it->xname.c_str(), it->value.data(), it->value.size());
+      else x_remove(t, it->xname.c_str());
+    }
+    if (had_blob) x_set(t, kEaFlags, old_blob.data(), old_blob.size());
+    else x_remove(t, kEaFlags);
+  };
+
+  for (const Ea& ea : list) {
+    std::string utf8;
+    if (!cp_to_utf8(ea.name, &utf8)) {
+      rollback();
+      return ERROR_INVALID_EA_NAME;
+    }
+    // A name differing only in case replaces the existing attribute.
+    for (const std::string& e : existing) {
+      if (e != utf8 && ascii_equal_nocase(e, utf8)) {
+        std::string xold = "user." + e;
+        save(xold);
+        if (x_remove(t, xold.c_str()) != 0 && errno != ENODATA) {
+          int err = errno;
+          rollback();
+          return ea_error(err);
+        }
+        for (auto& f : flags)
+          if (f.first == e) f.second = 0;
+      }
+    }
+    std::string xname = "user." + utf8;
+    save(xname);
+    int r = ea.value.empty() ? x_remove(t, xname.c_str())
+                             : x_set(t, xname.c_str(), ea.value.data(), ea.value.size());
+    if (r != 0 && !(ea.value.empty() && errno == ENODATA)) {
+      int err = errno;
+      rollback();
+      return ea_error(err);
+    }
+    bool set = false;
+    for (auto& f : flags) {
+      if (f.first == utf8) {
+        f.second = ea.value.empty() ? 0 : ea.flags;
+        set = true;
+      }
+    }
+    if (!set && !ea.value.empty() && ea.flags) flags.emplace_back(utf8, ea.flags);
+  }
+  std::string blob = format_flags(flags);
+  if (blob != (had_blob ? old_blob : std::string())) {
+    int r = blob.empty() ? x_remove(t, kEaFlags) : x_set(t, kEaFlags, blob.data(), blob.size());
+    if (r != 0 && !(blob.empty() && errno == ENODATA)) {
+      int err = errno;
+      rollback();
+      return ea_error(err);
+    }
+  }
+  return NO_ERROR;
+}
+
+APIRET ea_clear(const XTarget& t) {
+  std::vector<std::string> names;
+  if (!ea_xattr_names(t, &names)) return ea_error(errno);
+  for (const std::string& n : names) x_remove(t, ("user." + n).c_str());
+  x_remove(t, kEaFlags);
+  return NO_ERROR;
+}
+
+}  // namespace os2

@@ -1,0 +1,237 @@
+// Files: open actions, reading and writing, sharing, deletion, directories,
+// dates, attributes, volume information.
+#include <gtest/gtest.h>
+#include <os2.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+
+#include <cstring>
+
+#include "scratch.h"
+
+namespace {
+
+const ULONG kCreate = OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS;
+const ULONG kOpen = OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS;
+
+APIRET open_file(const char* path, HFILE* h, ULONG flags, ULONG mode, ULONG* action = nullptr) {
+  ULONG a;
+  return DosOpen(path, h, action ? action : &a, 0, FILE_NORMAL, flags, mode, nullptr);
+}
+
+}  // namespace
+
+TEST(Files, CreateWriteSeekReadAndTheActionTaken) {
+  ScratchDrives s;
+  HFILE h;
+  ULONG action = 0, n = 0;
+  ASSERT_EQ(open_file("C:\\f.bin", &h, kCreate, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE, &action),
+            (APIRET)NO_ERROR);
+  EXPECT_EQ(action, (ULONG)FILE_CREATED);
+  ASSERT_EQ(DosWrite(h, "hello world", 11, &n), (APIRET)NO_ERROR);
+  EXPECT_EQ(n, 11u);
+  ULONG pos = 0;
+  ASSERT_EQ(DosSetFilePtr(h, -5, FILE_END, &pos), (APIRET)NO_ERROR);
+  EXPECT_EQ(pos, 6u);
+  char buf[16] = {};
+  ASSERT_EQ(DosRead(h, buf, sizeof buf, &n), (APIRET)NO_ERROR);
+  EXPECT_EQ(n, 5u);
+  EXPECT_STREQ(buf, "world");
+  EXPECT_EQ(DosSetFilePtr(h, -1, FILE_BEGIN, &pos), (APIRET)ERROR_NEGATIVE_SEEK);
+  EXPECT_EQ(DosSetFilePtr(h, 0, 3, &pos), (APIRET)ERROR_INVALID_FUNCTION);
+  ASSERT_EQ(DosClose(h), (APIRET)NO_ERROR);
+  EXPECT_EQ(DosClose(h), (APIRET)ERROR_INVALID_HANDLE);
+
+  ASSERT_EQ(open_file("C:\\F.BIN", &h, kCreate, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, &action),
+            (APIRET)NO_ERROR);
+  EXPECT_EQ(action, (ULONG)FILE_TRUNCATED);
+  EXPECT_EQ(DosRead(h, buf, 1, &n), (APIRET)ERROR_ACCESS_DENIED);
+  DosClose(h);
+  ASSERT_EQ(open_file("C:\\f.bin", &h, kOpen, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, &action),
+            (APIRET)NO_ERROR);
+  EXPECT_EQ(action, (ULONG)FILE_EXISTED);
+  EXPECT_EQ(DosWrite(h, "x", 1, &n), (APIRET)ERROR_ACCESS_DENIED);
+  DosClose(h);
+}
+
+TEST(Files, OpenFailuresCarryThePlatformsCodes) {
+  ScratchDrives s;
+  s.dir("sub");
+  s.put("ro.txt");
+  chmod((s.c() + "/ro.txt").c_str(), 0444);
+  HFILE h;
+  struct Case {
+    const char* path;
+    ULONG flags;
+    ULONG mode;
+    APIRET rc;
+  } cases[] = {
+      {"C:\\missing.txt", kOpen, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, ERROR_OPEN_FAILED},
+      {"C:\\nodir\\x.txt", kCreate, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, ERROR_PATH_NOT_FOUND},
+      {"C:\\ro.txt", kOpen, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, ERROR_ACCESS_DENIED},
+      {"C:\\ro.txt", OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+       OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, ERROR_OPEN_FAILED},
+      {"C:\\sub", kOpen, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, ERROR_ACCESS_DENIED},
+      {"C:\\x", kOpen, 3 | OPEN_SHARE_DENYNONE, ERROR_INVALID_ACCESS},
+      {"C:\\x", 0x03, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, ERROR_INVALID_PARAMETER},
+      {"Q:\\x", kOpen, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, ERROR_INVALID_DRIVE},
+  };
+  for (const Case& c : cases) EXPECT_EQ(open_file(c.path, &h, c.flags, c.mode), c.rc) << c.path;
+}
+
+TEST(Files, SharingModesConflictWithinTheProcessAndAcrossProcesses) {
+  ScratchDrives s;
+  s.put("shared.txt", "data");
+  HFILE a, b;
+  ASSERT_EQ(open_file("C:\\shared.txt", &a, kOpen, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE), (APIRET)NO_ERROR);
+  EXPECT_EQ(open_file("C:\\shared.txt", &b, kOpen, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE),
+            (APIRET)ERROR_SHARING_VIOLATION);
+  ASSERT_EQ(open_file("C:\\shared.txt", &b, kOpen, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE), (APIRET)NO_ERROR);
+  DosClose(b);
+  EXPECT_EQ(open_file("C:\\shared.txt", &b, kOpen, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYREAD),
+            (APIRET)ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(DosDelete("C:\\shared.txt"), (APIRET)ERROR_SHARING_VIOLATION);
+  pid_t child = fork();
+  if (child == 0) {
+    HFILE c;
+    ULONG act;
+    APIRET rc = DosOpen("C:\\shared.txt", &c, &act, 0, 0, kOpen, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, nullptr);
+    _exit((int)rc);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), ERROR_SHARING_VIOLATION);
+  DosClose(a);
+  ASSERT_EQ(open_file("C:\\shared.txt", &b, kOpen, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE),
+            (APIRET)NO_ERROR);
+  DosClose(b);
+  EXPECT_EQ(DosDelete("C:\\shared.txt"), (APIRET)NO_ERROR);
+}
+
+TEST(Files, DeleteDirectoriesAndMove) {
+  ScratchDrives s;
+  s.put("ro.txt");
+  chmod((s.c() + "/ro.txt").c_str(), 0444);
+  EXPECT_EQ(DosDelete("C:\\ro.txt"), (APIRET)ERROR_ACCESS_DENIED);
+  EXPECT_EQ(DosDelete("C:\\none.txt"), (APIRET)ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(DosDelete("C:\\nodir\\none.txt"), (APIRET)ERROR_PATH_NOT_FOUND);
+  ASSERT_EQ(DosCreateDir("C:\\T.INS", nullptr), (APIRET)NO_ERROR);
+  EXPECT_EQ(DosCreateDir("C:\\t.ins", nullptr), (APIRET)ERROR_ACCESS_DENIED);
+  EXPECT_EQ(DosCreateDir("C:\\no\\t", nullptr), (APIRET)ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(DosDelete("C:\\T.INS"), (APIRET)ERROR_ACCESS_DENIED);
+  s.put("T.INS/inner");
+  EXPECT_EQ(DosDeleteDir("C:\\T.INS"), (APIRET)ERROR_ACCESS_DENIED);
+  ASSERT_EQ(DosMove("C:\\T.INS\\inner", "C:\\moved"), (APIRET)NO_ERROR);
+  EXPECT_TRUE(s.exists("moved"));
+  EXPECT_EQ(DosMove("C:\\moved", "C:\\ro.txt"), (APIRET)ERROR_ACCESS_DENIED);
+  EXPECT_EQ(DosMove("C:\\moved", "D:\\moved"), (APIRET)ERROR_NOT_SAME_DEVICE);
+  ASSERT_EQ(DosMove("C:\\moved", "C:\\MOVED"), (APIRET)NO_ERROR);
+  EXPECT_TRUE(s.exists("MOVED"));
+  ASSERT_EQ(DosSetCurrentDir("C:\\T.INS"), (APIRET)NO_ERROR);
+  EXPECT_EQ(DosDeleteDir("C:\\T.INS"), (APIRET)ERROR_CURRENT_DIRECTORY);
+  ASSERT_EQ(DosSetCurrentDir("C:\\"), (APIRET)NO_ERROR);
+  EXPECT_EQ(DosDeleteDir("C:\\T.INS"), (APIRET)NO_ERROR);
+}
+
+TEST(Files, DatesRoundTripAndZeroFieldsLeaveThemUnchanged) {
+  ScratchDrives s;
+  s.put("d.txt");
+  FILESTATUS3 fs;
+  ASSERT_EQ(DosQueryPathInfo("C:\\d.txt", FIL_STANDARD, &fs, sizeof fs), (APIRET)NO_ERROR);
+  FILESTATUS3 set;
+  memset(&set, 0, sizeof set);
+  set.fdateLastWrite.year = 21;
+  set.fdateLastWrite.month = 2;
+  set.fdateLastWrite.day = 3;
+  set.ftimeLastWrite.hours = 4;
+  set.ftimeLastWrite.minutes = 5;
+  set.ftimeLastWrite.twosecs = 3;
+  set.attrFile = fs.attrFile;
+  ASSERT_EQ(DosSetPathInfo("C:\\d.txt", FIL_STANDARD, &set, sizeof set, DSPI_WRTTHRU), (APIRET)NO_ERROR);
+  FILESTATUS3 got;
+  ASSERT_EQ(DosQueryPathInfo("C:\\d.txt", FIL_STANDARD, &got, sizeof got), (APIRET)NO_ERROR);
+  EXPECT_EQ(memcmp(&got.fdateLastWrite, &set.fdateLastWrite, 2), 0);
+  EXPECT_EQ(memcmp(&got.ftimeLastWrite, &set.ftimeLastWrite, 2), 0);
+  EXPECT_EQ(memcmp(&got.fdateLastAccess, &fs.fdateLastAccess, 2), 0);
+  // Only the attributes this time: the write stamp stays.
+  FILESTATUS3 attr_only;
+  memset(&attr_only, 0, sizeof attr_only);
+  attr_only.attrFile = FILE_ARCHIVED;
+  ASSERT_EQ(DosSetPathInfo("C:\\d.txt", FIL_STANDARD, &attr_only, sizeof attr_only, 0), (APIRET)NO_ERROR);
+  ASSERT_EQ(DosQueryPathInfo("C:\\d.txt", FIL_STANDARD, &got, sizeof got), (APIRET)NO_ERROR);
+  EXPECT_EQ(memcmp(&got.fdateLastWrite, &set.fdateLastWrite, 2), 0);
+  EXPECT_EQ(got.attrFile, (ULONG)FILE_ARCHIVED);
+  set.fdateLastWrite.month = 13;
+  EXPECT_EQ(DosSetPathInfo("C:\\d.txt", FIL_STANDARD, &set, sizeof set, 0), (APIRET)ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosQueryPathInfo("C:\\d.txt", FIL_STANDARD, &got, 10), (APIRET)ERROR_BUFFER_OVERFLOW);
+  EXPECT_EQ(DosQueryPathInfo("C:\\d.txt", 7, &got, sizeof got), (APIRET)ERROR_INVALID_LEVEL);
+  EXPECT_EQ(DosQueryPathInfo("C:\\none", FIL_STANDARD, &got, sizeof got), (APIRET)ERROR_FILE_NOT_FOUND);
+}
+
+TEST(Files, AttributesLiveInPermissionsAndDosAttrib) {
+  ScratchDrives s;
+  s.put("a.txt");
+  s.put(".hidden");
+  FILESTATUS3 fs;
+  memset(&fs, 0, sizeof fs);
+  fs.attrFile = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED;
+  ASSERT_EQ(DosSetPathInfo("C:\\a.txt", FIL_STANDARD, &fs, sizeof fs, 0), (APIRET)NO_ERROR);
+  char v[32] = {};
+  ASSERT_GT(getxattr((s.c() + "/a.txt").c_str(), "user.DOSATTRIB", v, sizeof v), 0);
+  EXPECT_STREQ(v, "0x26");
+  struct stat st;
+  stat((s.c() + "/a.txt").c_str(), &st);
+  EXPECT_FALSE(st.st_mode & S_IWUSR);
+  FILESTATUS3 got;
+  ASSERT_EQ(DosQueryPathInfo("C:\\A.TXT", FIL_STANDARD, &got, sizeof got), (APIRET)NO_ERROR);
+  EXPECT_EQ(got.attrFile, fs.attrFile);
+  fs.attrFile = 0;
+  ASSERT_EQ(DosSetPathInfo("C:\\a.txt", FIL_STANDARD, &fs, sizeof fs, 0), (APIRET)NO_ERROR);
+  ASSERT_EQ(DosQueryPathInfo("C:\\a.txt", FIL_STANDARD, &got, sizeof got), (APIRET)NO_ERROR);
+  EXPECT_EQ(got.attrFile, 0u);
+  ASSERT_EQ(DosQueryPathInfo("C:\\.hidden", FIL_STANDARD, &got, sizeof got), (APIRET)NO_ERROR);
+  EXPECT_EQ(got.attrFile, (ULONG)FILE_HIDDEN);
+  // The binary form another tool writes: version 3, attributes 0x04.
+  const unsigned char bin[] = {3, 0, 3, 0, 0x04, 0, 0, 0, 0, 0, 0, 0};
+  setxattr((s.c() + "/a.txt").c_str(), "user.DOSATTRIB", bin, sizeof bin, 0);
+  ASSERT_EQ(DosQueryPathInfo("C:\\a.txt", FIL_STANDARD, &got, sizeof got), (APIRET)NO_ERROR);
+  EXPECT_EQ(got.attrFile, (ULONG)FILE_SYSTEM);
+}
+
+TEST(Files, FullNameAndVolumeInformation) {
+  ScratchDrives s(",free=1000000");
+  s.dir("Dir");
+  char full[CCHMAXPATH];
+  ASSERT_EQ(DosQueryPathInfo("c:\\dir\\..\\DIR\\new.txt", FIL_QUERYFULLNAME, full, sizeof full), (APIRET)NO_ERROR);
+  EXPECT_STREQ(full, "C:\\Dir\\new.txt");
+  EXPECT_EQ(DosQueryPathInfo("c:\\dir", FIL_QUERYFULLNAME, full, 4), (APIRET)ERROR_BUFFER_OVERFLOW);
+  FSALLOCATE fa;
+  ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &fa, sizeof fa), (APIRET)NO_ERROR);
+  unsigned long long free_bytes = (unsigned long long)fa.cUnitAvail * fa.cSectorUnit * fa.cbSector;
+  EXPECT_LE(free_bytes, 1000000u);
+  EXPECT_GT(free_bytes, 1000000u - fa.cSectorUnit * fa.cbSector);
+  EXPECT_EQ(DosQueryFSInfo(17, FSIL_ALLOC, &fa, sizeof fa), (APIRET)ERROR_INVALID_DRIVE);
+}
+
+TEST(Files, DirectAccessOpenReportsTheKindOfDisk) {
+  ScratchDrives s("", ",remote");
+  HFILE h;
+  ULONG act;
+  ASSERT_EQ(DosOpen("C:", &h, &act, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                    OPEN_FLAGS_DASD | OPEN_FLAGS_FAIL_ON_ERROR | OPEN_SHARE_DENYNONE, nullptr),
+            (APIRET)NO_ERROR);
+  BYTE parm = 1;
+  BIOSPARAMETERBLOCK bpb;
+  ULONG cbp = 1, cbd = sizeof bpb;
+  ASSERT_EQ(DosDevIOCtl(h, IOCTL_DISK, DSK_GETDEVICEPARAMS, &parm, 1, &cbp, &bpb, sizeof bpb, &cbd),
+            (APIRET)NO_ERROR);
+  EXPECT_EQ(bpb.bDeviceType, DEVTYPE_FIXED);
+  EXPECT_EQ(bpb.fsDeviceAttr & 2, 0);
+  DosClose(h);
+  ASSERT_EQ(DosOpen("D:", &h, &act, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_FLAGS_DASD | OPEN_SHARE_DENYNONE, nullptr),
+            (APIRET)NO_ERROR);
+  EXPECT_EQ(DosDevIOCtl(h, IOCTL_DISK, DSK_GETDEVICEPARAMS, &parm, 1, &cbp, &bpb, sizeof bpb, &cbd),
+            (APIRET)ERROR_NOT_SUPPORTED);
+  DosClose(h);
+}
