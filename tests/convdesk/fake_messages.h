@@ -1,0 +1,13 @@
+// A recording stand-in for the translator's message boxes and wait pointer,
+// so the path and file name rules can be tested without a window.
+#pragma once
+#include <string>
+#include <vector>
+
+struct RecordedMessage {
+  unsigned long id;
+  std::string text;  // the message as the user would read it
+};
+
+extern std::vector<RecordedMessage> RecordedMessages;
+extern int WaitPointerDepth;  // ShowWaitPointer minus RestorePointer calls
