@@ -4,11 +4,14 @@
 #include <os2.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 #include "busy.h"
 #include "messages.h"
 
 std::vector<RecordedMessage> RecordedMessages;
 int WaitPointerDepth;
+std::string TranslatorTableText =
+    ".gdo,gwconv.dll,Translate|.gdw,gwconv.dll,Translate|.dko,dkconv.dll,DKS_Translate|.dkw,dkconv.dll,DKS_Translate|";
 
 static const char* FormatOf(ULONG id)
 {
@@ -31,6 +34,13 @@ ULONG ShowMessage(HWND, ULONG id, ...)
   va_end(args);
   RecordedMessages.push_back({id, text});
   return 1;
+}
+
+LONG LoadText(ULONG id, PSZ buf, LONG cbBuf)
+{
+  const char* text = id == 22 ? TranslatorTableText.c_str() : "";
+  snprintf(buf, (size_t)cbBuf, "%s", text);
+  return (LONG)strlen(buf);
 }
 
 HPOINTER ShowWaitPointer(void)

@@ -1,4 +1,4 @@
-// A recording stand-in for the translator's message boxes and wait pointer,
+// A recording stand-in for the translator's message boxes, texts and wait pointer,
 // so the path and file name rules can be tested without a window.
 #pragma once
 #include <string>
@@ -10,4 +10,5 @@ struct RecordedMessage {
 };
 
 extern std::vector<RecordedMessage> RecordedMessages;
-extern int WaitPointerDepth;  // ShowWaitPointer minus RestorePointer calls
+extern int WaitPointerDepth;
+extern std::string TranslatorTableText;  // what LoadText gives for string 22  // ShowWaitPointer minus RestorePointer calls
