@@ -485,11 +485,44 @@ APIRET DosSetMem(PVOID pb, ULONG cb, ULONG flag);
 APIRET DosAllocSharedMem(PPVOID ppb, PCSZ pszName, ULONG cb, ULONG flag);
 APIRET DosGetNamedSharedMem(PPVOID ppb, PCSZ pszName, ULONG flag);
 
+// Process and thread information blocks.
+typedef struct _TIB2 {
+  ULONG tib2_ultid;
+  ULONG tib2_ulpri;
+  ULONG tib2_version;
+  USHORT tib2_usMCCount;
+  USHORT tib2_fMCForceFlag;
+} TIB2, *PTIB2;
+
+typedef struct _TIB {
+  PVOID tib_pexchain;
+  PVOID tib_pstack;
+  PVOID tib_pstacklimit;
+  PTIB2 tib_ptib2;
+  ULONG tib_version;
+  ULONG tib_ordinal;
+} TIB, *PTIB;
+
+typedef struct _PIB {
+  ULONG pib_ulpid;
+  ULONG pib_ulppid;
+  ULONG pib_hmte;     // module handle of the program itself
+  PCHAR pib_pchcmd;   // program's full name (platform form), NUL, argument tail, NUL
+  PCHAR pib_pchenv;   // environment: VAR=value strings, each NUL-terminated, then a NUL
+  ULONG pib_flstatus;
+  ULONG pib_ultype;
+} PIB, *PPIB;
+
+// Either pointer may be NULL. The records stay valid for the thread's life.
+APIRET DosGetInfoBlocks(PTIB* pptib, PPIB* pppib);
+
 // Modules.
 APIRET DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODULE phmod);
 APIRET DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN* ppfn);
 APIRET DosFreeModule(HMODULE hmod);
+// hmod 0 (or the program's pib_hmte) names the program itself.
 APIRET DosQueryModuleName(HMODULE hmod, ULONG cbName, PCHAR pch);
+APIRET DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod);
 
 // Messages. The message file is looked for by name in the platform's data
 // directory; texts bound into the program (os2/msgbind.h) come first.

@@ -1,0 +1,2 @@
+// A module for the module-loading tests.
+extern "C" long answer() { return 42; }
