@@ -227,7 +227,7 @@ void tty_keep_text_output(int screen_fd) {
 
 void tty_raise_ctrl_c() { kill(getpid(), SIGINT); }
 
-bool file_replace(const char* path, const char* data, size_t size) {
+bool tty_file_replace(const char* path, const char* data, size_t size) {
   std::string aside = std::string(path) + ".new";
   int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
@@ -238,7 +238,7 @@ bool file_replace(const char* path, const char* data, size_t size) {
   return ok;
 }
 
-void sleep_ms(unsigned ms) {
+void tty_sleep_ms(unsigned ms) {
   struct timespec ts;
   ts.tv_sec = ms / 1000;
   ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
@@ -246,7 +246,7 @@ void sleep_ms(unsigned ms) {
   }
 }
 
-unsigned long monotonic_ms() {
+unsigned long tty_monotonic_ms() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<unsigned long>(ts.tv_sec) * 1000UL + static_cast<unsigned long>(ts.tv_nsec / 1000000L);

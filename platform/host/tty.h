@@ -42,8 +42,8 @@ void tty_keep_text_output(int screen_fd);
 // Raises Ctrl+C for the whole process, as the terminal does.
 void tty_raise_ctrl_c();
 // Replaces the file with the given contents at once (write aside, rename).
-bool file_replace(const char* path, const char* data, size_t size);
-void sleep_ms(unsigned ms);
-unsigned long monotonic_ms();
+bool tty_file_replace(const char* path, const char* data, size_t size);
+void tty_sleep_ms(unsigned ms);
+unsigned long tty_monotonic_ms();
 
 }  // namespace os2

@@ -231,7 +231,7 @@ APIRET DosBeep(ULONG frequency, ULONG duration) {
   OS2_TRACE("DosBeep(%u, %u)", frequency, duration);
   if (frequency < 37 || frequency > 32767) return ERROR_INVALID_FREQUENCY;
   os2::vio::ScreenAccess::beep(frequency, duration);
-  os2::sleep_ms(duration);
+  os2::tty_sleep_ms(duration);
   return NO_ERROR;
 }
 

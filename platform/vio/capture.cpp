@@ -49,7 +49,7 @@ class CaptureBackend : public Backend {
       std::snprintf(line, sizeof line, "beeps 0\n");
     }
     out += line;
-    if (!file_replace(m_path.c_str(), out.data(), out.size()) && !m_reported) {
+    if (!tty_file_replace(m_path.c_str(), out.data(), out.size()) && !m_reported) {
       m_reported = true;
       std::fprintf(stderr, "character screen: cannot write %s\n", m_path.c_str());
     }

@@ -44,7 +44,7 @@ class Keyboard {
       }
       if (decode(b, key)) {
         key->fbStatus |= KBDTRF_FINAL_CHAR_IN;
-        key->time = static_cast<ULONG>(monotonic_ms());
+        key->time = static_cast<ULONG>(tty_monotonic_ms());
         return NO_ERROR;
       }
       if (!wait) return NO_ERROR;
