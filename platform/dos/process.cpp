@@ -30,7 +30,7 @@ VOID DosExit(ULONG action, ULONG result) {
 
 APIRET DosSleep(ULONG msec) {
   OS2_TRACE("DosSleep(%u)", (unsigned)msec);
-  return os2::sleep_ms(msec);
+  return os2::thread_sleep(msec);
 }
 
 APIRET DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ pArg, PCSZ pEnv, PRESULTCODES pRes,

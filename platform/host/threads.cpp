@@ -169,7 +169,7 @@ void thread_exit(ULONG action, ULONG result) {
   pthread_exit(nullptr);
 }
 
-APIRET sleep_ms(ULONG ms) {
+APIRET thread_sleep(ULONG ms) {
   if (ms == 0) {
     sched_yield();
     return NO_ERROR;

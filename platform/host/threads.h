@@ -11,6 +11,6 @@ PTIB current_tib();
 APIRET thread_create(PTID ptid, PFNTHREAD fn, ULONG param, ULONG flags, ULONG stack);
 APIRET thread_wait(PTID ptid, ULONG option);
 [[noreturn]] void thread_exit(ULONG action, ULONG result);
-APIRET sleep_ms(ULONG ms);
+APIRET thread_sleep(ULONG ms);
 
 }  // namespace os2
