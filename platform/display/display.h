@@ -85,6 +85,10 @@ std::vector<uint32_t> display_snapshot();
 // an OS/2 error code (ERROR_OPEN_FAILED, ERROR_WRITE_FAULT).
 ULONG capture_png(const char* host_path);
 
+// The pels the SDL window really shows (read back from the renderer, scaled
+// to the desktop size). False on the headless backend.
+bool display_read_window(std::vector<uint32_t>* pels);
+
 // Registers the sink that receives every input event (one sink; null
 // removes it). Events come from the display thread for real input and from
 // the caller's thread for injected input, so the sink must be thread-safe.

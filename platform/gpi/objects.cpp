@@ -1,0 +1,75 @@
+// Handle tables of the graphics objects.
+#include "gpi/objects.h"
+
+namespace os2 {
+namespace {
+
+constexpr ULONG k_kind_ps = 0x51000000;
+constexpr ULONG k_kind_dc = 0x52000000;
+constexpr ULONG k_kind_bitmap = 0x53000000;
+constexpr ULONG k_kind_mask = 0xFF000000;
+
+struct Tables {
+  std::map<ULONG, std::unique_ptr<PresentationSpace>> m_ps;
+  std::map<ULONG, std::unique_ptr<DeviceContext>> m_dc;
+  std::map<ULONG, std::unique_ptr<Bitmap>> m_bitmaps;
+  ULONG m_next = 1;
+};
+
+Tables& tables() {
+  static Tables* t = new Tables;
+  return *t;
+}
+
+template <typename T>
+T* find_in(std::map<ULONG, std::unique_ptr<T>>& table, ULONG kind, ULONG handle) {
+  if ((handle & k_kind_mask) != kind) return nullptr;
+  auto it = table.find(handle);
+  return it == table.end() ? nullptr : it->second.get();
+}
+
+template <typename T>
+ULONG add_to(std::map<ULONG, std::unique_ptr<T>>& table, ULONG kind, std::unique_ptr<T> object) {
+  Tables& t = tables();
+  ULONG handle = kind | (t.m_next++ & ~k_kind_mask);
+  if ((t.m_next & ~k_kind_mask) == 0) t.m_next = 1;
+  table[handle] = std::move(object);
+  return handle;
+}
+
+}  // namespace
+
+std::recursive_mutex& gpi_lock() {
+  static std::recursive_mutex* lock = new std::recursive_mutex;
+  return *lock;
+}
+
+PresentationSpace* find_ps(HPS hps) { return find_in(tables().m_ps, k_kind_ps, hps); }
+DeviceContext* find_dc(HDC hdc) { return find_in(tables().m_dc, k_kind_dc, hdc); }
+Bitmap* find_bitmap(HBITMAP hbm) { return find_in(tables().m_bitmaps, k_kind_bitmap, hbm); }
+
+HPS add_ps(std::unique_ptr<PresentationSpace> ps) {
+  return add_to(tables().m_ps, k_kind_ps, std::move(ps));
+}
+HDC add_dc(std::unique_ptr<DeviceContext> dc) {
+  return add_to(tables().m_dc, k_kind_dc, std::move(dc));
+}
+HBITMAP add_bitmap(std::unique_ptr<Bitmap> bitmap) {
+  return add_to(tables().m_bitmaps, k_kind_bitmap, std::move(bitmap));
+}
+void remove_ps(HPS hps) { tables().m_ps.erase(hps); }
+void remove_dc(HDC hdc) { tables().m_dc.erase(hdc); }
+void remove_bitmap(HBITMAP hbm) { tables().m_bitmaps.erase(hbm); }
+
+void reset_ps_attributes(PresentationSpace* ps) {
+  ps->m_color = CLR_DEFAULT;
+  ps->m_back_color = CLR_DEFAULT;
+  ps->m_mix = FM_DEFAULT;
+  ps->m_back_mix = BM_DEFAULT;
+  ps->m_position = {0, 0};
+  ps->m_font = nullptr;
+  ps->m_rgb_mode = false;
+  ps->m_colors.clear();
+}
+
+}  // namespace os2
