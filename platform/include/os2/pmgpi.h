@@ -89,8 +89,8 @@ BOOL GpiErase(HPS hps);
 #define RGB_YELLOW 0x00FFFF00L
 #define RGB_WHITE 0x00FFFFFFL
 
-// System colours (WinQuerySysColor, declared in pmwin.h); their values are
-// usable as colours in the drawing calls too.
+// System colours; their values are usable as colours in the drawing calls
+// too. WinSetSysColors is declared in pmwin.h.
 #define SYSCLR_SHADOWHILITEBGND (-50L)
 #define SYSCLR_SHADOWHILITEFGND (-49L)
 #define SYSCLR_SHADOWTEXT (-48L)
@@ -133,6 +133,9 @@ BOOL GpiErase(HPS hps);
 #define SYSCLR_HELPTEXT (-11L)
 #define SYSCLR_HELPHILITE (-10L)
 #define SYSCLR_CSYSCOLORS 41L
+
+// The RGB value (0x00RRGGBB) of a system colour; -1 for an unknown index.
+LONG APIENTRY WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
 
 // Logical colour tables.
 #define LCOL_RESET 0x0001L

@@ -42,7 +42,10 @@ APIRET DosFreeResource(PVOID pb);
 // returns the number of bytes copied; 0 (and an empty buffer when there is
 // room) when the string is missing.
 LONG WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer);
-// WinLoadPointer and WinDestroyPointer (pmwin.h) read the pointer resources.
+// A pointer or icon from the module's pointer resource idres (a PNG whose
+// alpha channel is the mask); 0 when it is missing or unreadable.
+HPOINTER APIENTRY WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
+BOOL APIENTRY WinDestroyPointer(HPOINTER hptr);
 
 #ifdef __cplusplus
 }

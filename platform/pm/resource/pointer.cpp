@@ -45,11 +45,15 @@ void read_from_memory(png_structp png, png_bytep out, png_size_t length) {
 
 constexpr png_uint_32 k_max_side = 1024;
 
+// Bad data is an ordinary failure here: no message on standard error.
+void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quiet_warning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp; the buffers live in the caller, so no
 // C++ object is skipped when it jumps.
 bool decode_rgba(MemoryReader* reader, png_uint_32* width, png_uint_32* height,
                  std::vector<unsigned char>* rgba, std::vector<png_bytep>* rows) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
