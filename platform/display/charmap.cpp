@@ -1,9 +1,9 @@
 // Code page bytes to Unicode for drawing text and for the display window's
-// title: the tables of code pages 437 and 850 (the code pages of the
-// programs' texts); other code pages are read as 850.
+// title: tables for code pages 437 and 850 (the code pages of the programs'
+// texts, looked up for every glyph), the host converter for the others.
 #include "display/charmap.h"
 
-#include <cstdlib>
+#include "host/codepage.h"
 
 namespace os2 {
 namespace {
@@ -48,44 +48,60 @@ const uint16_t k_cp850_high[128] = {
 
 }  // namespace
 
-int process_codepage() {
-  static const int codepage = [] {
-    const char* text = std::getenv("OS2_CODEPAGE");
-    int value = text ? std::atoi(text) : 0;
-    return value > 0 ? value : 850;
-  }();
-  return codepage;
+namespace {
+
+uint32_t decode_utf8(const std::string& s) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+  if (s.empty()) return 0;
+  if (p[0] < 0x80) return p[0];
+  if ((p[0] & 0xE0) == 0xC0 && s.size() >= 2) return ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+  if ((p[0] & 0xF0) == 0xE0 && s.size() >= 3)
+    return ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+  return 0;
 }
+
+std::string encode_utf8(uint32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+}  // namespace
 
 uint32_t codepage_to_unicode(int codepage, unsigned char byte) {
   if (byte < 0x80) return byte;
-  const uint16_t* high = codepage == 437 ? k_cp437_high : k_cp850_high;
-  return high[byte - 0x80];
+  if (codepage == 437) return k_cp437_high[byte - 0x80];
+  if (codepage == 850) return k_cp850_high[byte - 0x80];
+  std::string utf8;
+  if (!cp_to_utf8(std::string(1, static_cast<char>(byte)), &utf8, static_cast<ULONG>(codepage))) return 0;
+  return decode_utf8(utf8);
 }
 
 int unicode_to_codepage(int codepage, uint32_t code) {
   if (code < 0x80) return static_cast<int>(code);
-  const uint16_t* high = codepage == 437 ? k_cp437_high : k_cp850_high;
-  for (int i = 0; i < 128; ++i)
-    if (high[i] == code) return 0x80 + i;
-  return -1;
+  if (codepage == 437 || codepage == 850) {
+    const uint16_t* high = codepage == 437 ? k_cp437_high : k_cp850_high;
+    for (int i = 0; i < 128; ++i)
+      if (high[i] == code) return 0x80 + i;
+    return -1;
+  }
+  std::string bytes;
+  if (!utf8_to_cp(encode_utf8(code), &bytes, static_cast<ULONG>(codepage)) || bytes.size() != 1) return -1;
+  return static_cast<unsigned char>(bytes[0]);
 }
 
 std::string codepage_to_utf8(int codepage, const char* text, size_t len) {
   std::string out;
-  for (size_t i = 0; i < len; ++i) {
-    uint32_t c = codepage_to_unicode(codepage, static_cast<unsigned char>(text[i]));
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (size_t i = 0; i < len; ++i) out += encode_utf8(codepage_to_unicode(codepage, static_cast<unsigned char>(text[i])));
   return out;
 }
 

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "host/codepage.h"  // process_codepage()
+
 namespace os2 {
 
-int process_codepage();
 uint32_t codepage_to_unicode(int codepage, unsigned char byte);
 // The byte of a Unicode character in the code page, or -1.
 int unicode_to_codepage(int codepage, uint32_t code);

@@ -46,12 +46,10 @@ FaceKind kind_of(const std::string& name) {
   return bold ? FaceKind::sans_bold : FaceKind::sans;
 }
 
-// The font file of a kind, through fontconfig; the usual Debian path when
-// fontconfig knows none.
-const std::string& font_file(FontLibrary& lib, FaceKind kind) {
-  int k = static_cast<int>(kind);
-  if (lib.m_files_looked_up[k]) return lib.m_files[k];
-  lib.m_files_looked_up[k] = true;
+// The font files of the four kinds, through fontconfig (a configuration of
+// our own, freed after the lookup); the usual Debian paths for whatever
+// fontconfig does not find.
+void look_up_font_files(FontLibrary& lib) {
   static const char* const patterns[4] = {"DejaVu Sans:style=Book", "DejaVu Sans:style=Bold",
                                           "DejaVu Sans Mono:style=Book",
                                           "DejaVu Sans Mono:style=Bold"};
@@ -60,13 +58,15 @@ const std::string& font_file(FontLibrary& lib, FaceKind kind) {
       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
       "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
       "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"};
-  if (FcInit()) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(patterns[k]));
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  for (int k = 0; k < 4; ++k) {
+    lib.m_files_looked_up[k] = true;
+    FcPattern* pattern = config ? FcNameParse(reinterpret_cast<const FcChar8*>(patterns[k])) : nullptr;
     if (pattern) {
-      FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+      FcConfigSubstitute(config, pattern, FcMatchPattern);
       FcDefaultSubstitute(pattern);
       FcResult result;
-      FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+      FcPattern* match = FcFontMatch(config, pattern, &result);
       FcChar8* file = nullptr;
       FcChar8* family = nullptr;
       if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
@@ -76,8 +76,14 @@ const std::string& font_file(FontLibrary& lib, FaceKind kind) {
       if (match) FcPatternDestroy(match);
       FcPatternDestroy(pattern);
     }
+    if (lib.m_files[k].empty()) lib.m_files[k] = fallbacks[k];
   }
-  if (lib.m_files[k].empty()) lib.m_files[k] = fallbacks[k];
+  if (config) FcConfigDestroy(config);
+}
+
+const std::string& font_file(FontLibrary& lib, FaceKind kind) {
+  int k = static_cast<int>(kind);
+  if (!lib.m_files_looked_up[k]) look_up_font_files(lib);
   return lib.m_files[k];
 }
 
