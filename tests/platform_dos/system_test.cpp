@@ -161,3 +161,38 @@ TEST(Modules, LoadResolveAndFree) {
   s.put("BROKEN.DLL", "not a module");
   EXPECT_EQ(DosLoadModule(fail, sizeof fail, "C:\\BROKEN.DLL", &h), (APIRET)ERROR_BAD_EXE_FORMAT);
 }
+
+TEST(Sessions, TheEndOfAChildSessionArrivesOnItsTerminationQueue) {
+  ScratchDrives s;
+  s.put("pilot.cmd", "#!/bin/sh\n[ \"$1\" = \"/4=A:\\\\\" ] && exit 5\nexit 1\n");
+  with_watchdog(30, [] {
+    HQUEUE q;
+    ASSERT_EQ(DosCreateQueue(&q, QUE_FIFO | QUE_NOCONVERT_ADDRESS, "\\QUEUES\\TESTINITQ.QUE"), (APIRET)NO_ERROR);
+    HQUEUE dup;
+    EXPECT_EQ(DosCreateQueue(&dup, QUE_FIFO, "\\queues\\testinitq.que"), (APIRET)ERROR_QUE_DUPLICATE);
+    STARTDATA sd = {};
+    sd.Length = sizeof sd;
+    sd.Related = SSF_RELATED_CHILD;
+    sd.PgmName = (PSZ) "C:\\PILOT.CMD";
+    sd.PgmInputs = (PBYTE) "/4=A:\\";
+    sd.TermQ = (PBYTE) "\\QUEUES\\TESTINITQ.QUE";
+    sd.SessionType = SSF_TYPE_PM;
+    ULONG session = 0;
+    PID pid = 0;
+    ASSERT_EQ(DosStartSession(&sd, &session, &pid), (APIRET)NO_ERROR);
+    REQUESTDATA req;
+    ULONG cb = 0;
+    PVOID data = nullptr;
+    BYTE prio;
+    ASSERT_EQ(DosReadQueue(q, &req, &cb, &data, 0, DCWW_WAIT, &prio, 0), (APIRET)NO_ERROR);
+    ASSERT_EQ(cb, 4u);
+    USHORT words[2];
+    memcpy(words, data, 4);
+    EXPECT_EQ(words[0], session);
+    EXPECT_EQ(words[1], 5);
+    EXPECT_EQ(DosFreeMem(data), (APIRET)NO_ERROR);
+    EXPECT_EQ(DosReadQueue(q, &req, &cb, &data, 0, DCWW_NOWAIT, &prio, 0), (APIRET)ERROR_QUE_EMPTY);
+    EXPECT_EQ(DosCloseQueue(q), (APIRET)NO_ERROR);
+    EXPECT_EQ(DosCloseQueue(q), (APIRET)ERROR_QUE_INVALID_HANDLE);
+  });
+}
