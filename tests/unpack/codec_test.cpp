@@ -1,0 +1,269 @@
+// The 12-bit decoder against hand-made streams, the plain reference
+// decoding and the packer's encoder.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lzw_encode.h"
+#include "reference_decoder.h"
+#include "window_harness.h"
+
+namespace {
+
+std::vector<uint8_t> pack_codes(const std::vector<int>& codes) {
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < codes.size(); i += 2) {
+    int a = codes[i];
+    int b = i + 1 < codes.size() ? codes[i + 1] : 0;
+    out.push_back((uint8_t)(a >> 4));
+    out.push_back((uint8_t)(((a & 15) << 4) | (b >> 8)));
+    if (a != 0) out.push_back((uint8_t)(b & 255));
+  }
+  return out;
+}
+
+LzwDecoder g_decoder;
+WindowHarness g_harness;
+LzwEncoder g_encoder;
+
+std::vector<uint8_t> encode(const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> out;
+  LzwEncoderInit(&g_encoder);
+  LzwEncodeStream(&g_encoder, data.data(), data.size(), &out);
+  return out;
+}
+
+struct TableCase {
+  const char* name;
+  std::vector<int> codes;
+  std::string expect;  // decoded bytes
+  int result;
+};
+
+// Codes: literal k+1 is byte k; 257 is the first entry ('A'+'B' below).
+const TableCase kTable[] = {
+    {"empty stream", {0}, "", LZW_ENDED},
+    {"literals", {'A' + 1, 'B' + 1, 0}, "AB", LZW_ENDED},
+    {"first entry", {'A' + 1, 'B' + 1, 257, 0}, "ABAB", LZW_ENDED},
+    // 258 is made by code 'B' and finished by 257's first byte: "BA".
+    {"entries chain", {'A' + 1, 'B' + 1, 257, 258, 0}, "ABABBA", LZW_ENDED},
+    // The code names the entry its predecessor just made: "A" + "A".
+    {"pending entry", {'A' + 1, 257, 0}, "AAA", LZW_ENDED},
+    {"pending entry of a longer code", {'A' + 1, 'B' + 1, 257, 259, 0}, "ABABABA", LZW_ENDED},
+    {"code above the last one", {'A' + 1, 258, 0}, "A", LZW_FAILED},
+    {"stream starting with an entry", {257, 0}, "", LZW_FAILED},
+    {"highest code at the start", {4095, 0}, "", LZW_FAILED},
+};
+
+class DecodeTable : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(DecodeTable, EveryStepSizeGivesTheSameResult) {
+  for (const TableCase& tc : kTable) {
+    std::vector<uint8_t> in = pack_codes(tc.codes);
+    size_t used;
+    int r = DecodeInSteps(&g_decoder, &g_harness, in, GetParam(), &used);
+    EXPECT_EQ(r, tc.result) << tc.name;
+    if (tc.result == LZW_ENDED) {
+      EXPECT_EQ(std::string(g_harness.out.begin(), g_harness.out.end()), tc.expect) << tc.name;
+      EXPECT_EQ(used, in.size()) << tc.name;
+    } else {
+      EXPECT_EQ(g_decoder.error, (ULONG)LZW_DATA_ERROR) << tc.name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, DecodeTable, ::testing::Values(0, 1, 2, 3, 5));
+
+TEST(Decode, EndCodeFirstInGroupIgnoresLowNibbleAndEndsAfterB1) {
+  // 'A', then a group whose first code is 0 with low bits 0xF set.
+  std::vector<uint8_t> in = {0x04, 0x20, 0x02, 0x00, 0x0F, 0x77};
+  size_t used;
+  ASSERT_EQ(DecodeInSteps(&g_decoder, &g_harness, in, 0, &used), LZW_ENDED);
+  EXPECT_EQ(std::string(g_harness.out.begin(), g_harness.out.end()), "A\x01");
+  EXPECT_EQ(used, 5u);
+}
+
+TEST(Decode, FailedDecoderStaysFailed) {
+  std::vector<uint8_t> in = pack_codes({300, 'A' + 1, 0});
+  size_t used;
+  ASSERT_EQ(DecodeInSteps(&g_decoder, &g_harness, in, 0, &used), LZW_FAILED);
+  const BYTE* p = in.data();
+  EXPECT_EQ(LzwDecode(&g_decoder, &p, in.data() + in.size(), &g_harness.w), LZW_FAILED);
+  EXPECT_EQ(p, in.data());
+}
+
+TEST(Decode, CycleInTheDictionaryIsADataErrorNotALoop) {
+  // Fill the dictionary with a run of 'a', then keep naming codes: the
+  // recycled entries that become their own parents must fail when named.
+  std::vector<int> codes = {'a' + 1};
+  for (int c = 257; c <= 4095; c++) codes.push_back(c);
+  for (int k = 0; k < 5000; k++) codes.push_back(4095 - (k % 3000));
+  codes.push_back(0);
+  std::vector<uint8_t> in = pack_codes(codes);
+  std::vector<uint8_t> ref;
+  size_t ref_used;
+  bool ref_ok = ReferenceDecode(in.data(), in.size(), &ref, &ref_used);
+  size_t used;
+  int r = DecodeInSteps(&g_decoder, &g_harness, in, 0, &used);
+  EXPECT_EQ(r == LZW_ENDED, ref_ok);
+  if (ref_ok) {
+    EXPECT_EQ(g_harness.out, ref);
+  }
+}
+
+TEST(Decode, WindowFailureStopsDecoding) {
+  std::vector<uint8_t> data(100000, 'x');
+  for (size_t i = 0; i < data.size(); i++) data[i] = (uint8_t)(i * 7 % 251);
+  std::vector<uint8_t> in = encode(data);
+  g_harness.fail_after = 1;
+  size_t used;
+  int r = DecodeInSteps(&g_decoder, &g_harness, in, 0, &used);
+  g_harness.fail_after = 0;
+  g_harness.handovers = 0;
+  EXPECT_EQ(r, LZW_FAILED);
+  EXPECT_EQ(g_decoder.error, 112u);
+}
+
+std::vector<uint8_t> text_like(size_t size, uint32_t seed) {
+  static const char* words[] = {"the ", "licence ", "software ", "#include <stdio.h>\n", "int ",
+                                "return ", "struct ", "copyright ", "permission ", "{\n", "}\n",
+                                "warranty ", "0x7f, ", "static ", "void ", "\t", "GNU "};
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> out;
+  while (out.size() < size) {
+    const char* w = words[rng() % (sizeof words / sizeof *words)];
+    out.insert(out.end(), w, w + strlen(w));
+  }
+  out.resize(size);
+  return out;
+}
+
+std::vector<uint8_t> binary_like(size_t size, uint32_t seed) {
+  // Structured records with small numbers and repeats, much like code.
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> out;
+  while (out.size() < size) {
+    uint32_t r = rng();
+    switch (r % 4) {
+      case 0: out.insert(out.end(), {0x48, 0x89, (uint8_t)(r >> 8), 0x24}); break;
+      case 1: out.insert(out.end(), {0xE8, (uint8_t)(r >> 8), (uint8_t)(r >> 16), 0, 0}); break;
+      case 2: out.insert(out.end(), (r >> 8) % 16, 0); break;
+      default: out.push_back((uint8_t)(r >> 8)); break;
+    }
+  }
+  out.resize(size);
+  return out;
+}
+
+std::vector<uint8_t> random_bytes(size_t size, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> out(size);
+  for (auto& b : out) b = (uint8_t)rng();
+  return out;
+}
+
+struct RoundTripCase {
+  const char* name;
+  std::vector<uint8_t> data;
+};
+
+std::vector<RoundTripCase> round_trip_cases() {
+  std::vector<RoundTripCase> cases;
+  cases.push_back({"empty", {}});
+  cases.push_back({"one byte", {42}});
+  cases.push_back({"32767 text", text_like(32767, 1)});
+  cases.push_back({"32768 binary", binary_like(32768, 2)});
+  cases.push_back({"65535 random", random_bytes(65535, 3)});
+  cases.push_back({"text 3 MB", text_like(3 << 20, 4)});
+  cases.push_back({"binary 3 MB", binary_like(3 << 20, 5)});
+  cases.push_back({"random 1 MB", random_bytes(1 << 20, 6)});
+  cases.push_back({"run of one byte 4 MB", std::vector<uint8_t>(4 << 20, 0x55)});
+  std::vector<uint8_t> mixed = text_like(1 << 20, 7);
+  mixed.insert(mixed.end(), 3 << 20, 0);
+  std::vector<uint8_t> tail = binary_like(1 << 20, 8);
+  mixed.insert(mixed.end(), tail.begin(), tail.end());
+  cases.push_back({"text, zeros, binary", mixed});
+  return cases;
+}
+
+TEST(RoundTrip, EncoderOutputDecodesBackByteForByte) {
+  for (const RoundTripCase& rc : round_trip_cases()) {
+    std::vector<uint8_t> in = encode(rc.data);
+    std::vector<uint8_t> ref;
+    size_t ref_used = 0;
+    ReferenceStats stats;
+    ASSERT_TRUE(ReferenceDecode(in.data(), in.size(), &ref, &ref_used, &stats)) << rc.name;
+    EXPECT_TRUE(ref == rc.data) << rc.name << ": the plain decoding differs";
+    EXPECT_EQ(ref_used, in.size()) << rc.name;
+    size_t used;
+    ASSERT_EQ(DecodeInSteps(&g_decoder, &g_harness, in, 0, &used), LZW_ENDED) << rc.name;
+    EXPECT_TRUE(g_harness.out == rc.data) << rc.name;
+    EXPECT_EQ(used, in.size()) << rc.name;
+  }
+}
+
+TEST(RoundTrip, CodesNamingTheirOwnRecycledEntryOccurAndDecode) {
+  // Code-like data recycles the dictionary often enough that a code names
+  // the very entry recycled for it; the plain decoding counts those.
+  std::vector<uint8_t> data = binary_like(4 << 20, 9);
+  std::vector<uint8_t> in = encode(data);
+  std::vector<uint8_t> ref;
+  size_t used;
+  ReferenceStats stats;
+  ASSERT_TRUE(ReferenceDecode(in.data(), in.size(), &ref, &used, &stats));
+  EXPECT_GT(stats.recycled_self, 0u);
+  EXPECT_GT(stats.recycles, 100000u);
+  ASSERT_EQ(DecodeInSteps(&g_decoder, &g_harness, in, 0, &used), LZW_ENDED);
+  EXPECT_TRUE(g_harness.out == data);
+}
+
+TEST(RoundTrip, SmallSpansAndOddInputStepsChangeNothing) {
+  std::vector<uint8_t> data = text_like(120000, 10);
+  std::vector<uint8_t> run(100000, 'z');
+  data.insert(data.end(), run.begin(), run.end());
+  std::vector<uint8_t> in = encode(data);
+  const ULONG spans[] = {1, 7, 4095, 32767};
+  const size_t steps[] = {1, 2, 3, 24576};
+  for (ULONG span : spans) {
+    for (size_t step : steps) {
+      for (int linear = 0; linear < 2; linear++) {
+        g_harness.span = span;
+        g_harness.linear = linear;
+        size_t used;
+        ASSERT_EQ(DecodeInSteps(&g_decoder, &g_harness, in, step, &used), LZW_ENDED)
+            << span << " " << step;
+        EXPECT_TRUE(g_harness.out == data) << "span " << span << " step " << step << " linear " << linear;
+      }
+    }
+  }
+  g_harness.span = 32767;
+  g_harness.linear = 0;
+}
+
+TEST(RoundTrip, MutatedStreamsDecodeAsThePlainWayDoes) {
+  // Random damage: the fast decoder fails exactly when the plain decoding
+  // fails and otherwise writes the same bytes.
+  std::vector<uint8_t> data = binary_like(150000, 11);
+  std::vector<uint8_t> good = encode(data);
+  std::mt19937 rng(12);
+  for (int round = 0; round < 100; round++) {
+    std::vector<uint8_t> in = good;
+    for (int k = 0; k < 3; k++) in[rng() % in.size()] ^= (uint8_t)(1 + rng() % 255);
+    std::vector<uint8_t> ref;
+    size_t ref_used = 0, used = 0;
+    bool ok = ReferenceDecode(in.data(), in.size(), &ref, &ref_used);
+    int r = DecodeInSteps(&g_decoder, &g_harness, in, 0, &used);
+    if (ok) {
+      ASSERT_EQ(r, LZW_ENDED) << round;
+      EXPECT_EQ(used, ref_used) << round;
+      EXPECT_TRUE(g_harness.out == ref) << round;
+    } else {
+      EXPECT_NE(r, LZW_ENDED) << round;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Decoder of the 12-bit code stream, without threads or files: it takes
+// input in spans of any size and writes into an output window that its
+// owner drains through a callback. The pipeline, the single-threaded
+// variant and the fuzz target all drive this one decoder.
+//
+// Besides the dictionary it keeps, per entry, where the entry's string was
+// last written to the window. While those bytes are still there the string
+// is copied from them; otherwise (window drained, string split across a
+// window switch, anything unusual) it is rebuilt by walking the parent
+// chain. Both ways produce the same bytes and leave the same dictionary.
+#pragma once
+#include "lzw_dict.h"
+
+// The output window as the decoder sees it. The owner sets it up; when pos
+// reaches limit the decoder calls full(ctx), which hands the bytes on and
+// sets pos, limit and the generations for the next span (or returns an
+// error code, which stops decoding).
+struct LzwWindow {
+  BYTE* base;
+  ULONG pos;
+  ULONG limit;
+  ULONG gen;         // increases each time the owner starts a new span
+  ULONG intact_gen;  // oldest span whose bytes are still unchanged in the window
+  ULONG (*full)(void* ctx);
+  void* ctx;
+};
+
+enum LzwResult {
+  LZW_NEED_INPUT = 0,  // every input byte is used and no end code was met
+  LZW_ENDED = 1,       // an end code was met; *next is the byte after the stream
+  LZW_FAILED = 2,      // terminal: see LzwDecoder.error
+};
+
+// Error code of a stream that cannot be valid (a code above the last one
+// assigned, a chain that does not reach a literal). The platform's code for
+// invalid data.
+enum { LZW_DATA_ERROR = 13 };
+
+enum LzwMode { LZW_MODE_RUNNING, LZW_MODE_FAILED };
+
+struct LzwDecoder {
+  LzwDict dict;
+  USHORT rec_pos[LZW_ENTRIES];  // window offset of the string's first byte
+  USHORT rec_len[LZW_ENTRIES];  // its length; 0: not known to be in the window
+  ULONG rec_gen[LZW_ENTRIES];   // window span it was written in
+  int phase;                    // 0: at a group's first byte; 1: after b0; 2: after b1
+  USHORT hold;                  // bits of the group kept between input spans
+  int mode;
+  ULONG error;                  // why decoding failed (LZW_DATA_ERROR or the window's code)
+  ULONG codes;                  // codes decoded in this stream (where a failure happened)
+  BYTE scratch[LZW_MAX_CHAIN + 1];  // a walked string that must be emitted in pieces
+};
+
+// Start a new stream: dictionary reset, group phase 0, mode running.
+void LzwDecoderReset(LzwDecoder* d);
+
+// Decodes codes from [*next, end) into w until an end code, the end of the
+// input, or a failure. On return *next points past the bytes used (for
+// LZW_ENDED, past the byte that holds the end code). Never writes outside
+// [w->base + pos, w->base + limit) between calls of full(); never loops on
+// any input: each code costs at most LZW_MAX_CHAIN steps. After
+// LZW_FAILED every further call returns LZW_FAILED at once.
+int LzwDecode(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w);
