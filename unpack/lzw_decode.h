@@ -38,17 +38,19 @@ enum { LZW_DATA_ERROR = 13 };
 
 enum LzwMode { LZW_MODE_RUNNING, LZW_MODE_FAILED };
 
+// The dictionary entries also hold, per entry, the window offset of its
+// string's first byte (rec_pos), its length (rec_len, 0: not known to be in
+// the window) and the low 16 bits of the span it was written in (rec_gen).
 struct LzwDecoder {
   LzwDict dict;
-  USHORT rec_pos[LZW_ENTRIES];  // window offset of the string's first byte
-  USHORT rec_len[LZW_ENTRIES];  // its length; 0: not known to be in the window
-  ULONG rec_gen[LZW_ENTRIES];   // window span it was written in
+  ULONG gen_epoch;              // high bits of the span generation the records belong to
   int phase;                    // 0: at a group's first byte; 1: after b0; 2: after b1
   USHORT hold;                  // bits of the group kept between input spans
   int mode;
   ULONG error;                  // why decoding failed (LZW_DATA_ERROR or the window's code)
   ULONG codes;                  // codes decoded in this stream (where a failure happened)
   BYTE scratch[LZW_MAX_CHAIN + 1];  // a walked string that must be emitted in pieces
+  BYTE literal[256 + 16];           // byte k at offset k, read in whole chunks
 };
 
 // Start a new stream: dictionary reset, group phase 0, mode running.
