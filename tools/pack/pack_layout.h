@@ -1,0 +1,48 @@
+// What the three layouts of a packed file share: the choices a user makes,
+// the byte helpers and the stream writer (codes, end code, padding).
+#pragma once
+#include <os2/types.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "lzw_encode.h"
+#include "pack_source.h"
+
+struct PackOptions {
+  USHORT ver11 = 0x0A14;  // version word of a 1.1/1.2 header
+  int zero_groups = 0;    // extra groups of four zero bytes after each stream's padding
+  int name_pad = 0;       // extra NUL bytes (even) in each 2.0 name field
+  bool no_data = false;   // 1.3: only the EA stream, at the data offset
+  bool need_eas = false;  // mark every entry that has EAs as needing them
+  bool with_eas = true;   // carry the files' EAs
+};
+
+struct PackInput {
+  std::string path;
+  std::string stored_name;
+};
+
+// The file being written, kept in memory until it is complete.
+struct PackImage {
+  std::vector<BYTE> bytes;
+  LzwEncoder* encoder;
+};
+
+void PutWord(std::vector<BYTE>* out, USHORT v);
+void PutDword(std::vector<BYTE>* out, ULONG v);
+void SetDword(std::vector<BYTE>* out, size_t at, ULONG v);
+
+// Appends one compressed stream of data, then zero bytes up to the next
+// multiple of four counted from run_start, then the extra zero groups.
+void AppendStream(PackImage* img, const BYTE* data, size_t size, size_t run_start,
+                  const PackOptions& opt);
+
+// The layouts; each returns false after a message on stderr.
+bool PackVersion11(PackImage* img, const PackInput& in, const PackOptions& opt);
+bool PackVersion13(PackImage* img, const PackInput& in, const PackOptions& opt);
+bool PackVersion20(PackImage* img, const std::vector<PackInput>& in, const PackOptions& opt);
+
+// The entry flags word: bit 0 when the source's EAs are needed.
+USHORT EntryFlags(const PackSource& src, const PackOptions& opt);

@@ -1,0 +1,32 @@
+// One input file of the packer as the packed entry needs it: contents,
+// last-write date and time, attribute word and extended attributes, read
+// from the host file the way the platform keeps them (attributes in the
+// xattr user.DOSATTRIB, EA NAME as user.NAME, EA flags in user.DOSEAFLAGS).
+#pragma once
+#include <os2/types.h>
+
+#include <string>
+#include <vector>
+
+struct PackEa {
+  BYTE flags;
+  std::string name;
+  std::string value;
+};
+
+struct PackSource {
+  std::string path;         // host path
+  std::string stored_name;  // name in the packed file (backslashes)
+  std::vector<BYTE> data;
+  USHORT date = 0;
+  USHORT time = 0;
+  USHORT attribute = 0;
+  std::vector<PackEa> eas;
+};
+
+// Reads path; false with a message on stderr when it cannot be read.
+bool ReadPackSource(const std::string& path, bool with_eas, PackSource* out);
+
+// The EAs as the list a packed file carries: a 32-bit total length, then per
+// EA its flags, name length, 16-bit value length, name, NUL and value.
+std::vector<BYTE> BuildFeaList(const std::vector<PackEa>& eas);

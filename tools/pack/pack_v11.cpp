@@ -1,0 +1,24 @@
+// Version 1.1/1.2: a 23-byte header with an 8.3 name, one data stream.
+#include <string.h>
+
+#include "pack_layout.h"
+
+bool PackVersion11(PackImage* img, const PackInput& in, const PackOptions& opt) {
+  if (in.stored_name.size() > 12) {
+    fprintf(stderr, "pack: %s: a 1.1 name holds at most 12 characters\n", in.stored_name.c_str());
+    return false;
+  }
+  PackSource src;
+  if (!ReadPackSource(in.path, false, &src)) return false;
+  std::vector<BYTE>* out = &img->bytes;
+  PutWord(out, 0x96A5);
+  PutWord(out, opt.ver11);
+  PutWord(out, src.date);
+  PutWord(out, src.time);
+  PutWord(out, src.attribute);
+  BYTE name[13] = {0};
+  memcpy(name, in.stored_name.data(), in.stored_name.size());
+  out->insert(out->end(), name, name + 13);
+  AppendStream(img, src.data.data(), src.data.size(), out->size(), opt);
+  return true;
+}

@@ -1,0 +1,8 @@
+// One command of the utility, from the program's arguments or from a line
+// of standard input.
+#pragma once
+#include <os2.h>
+
+// Runs the command argv[0..argc-1] (argv[0] the program name) and leaves
+// its status in Run.status.
+void RunCommand(int argc, char** argv);

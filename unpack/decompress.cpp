@@ -1,0 +1,104 @@
+// Running the decompressor for one entry: the data run, then for version
+// 1.3 a second run over the EA stream at ea_offset, and what a failure
+// costs (message, exit status 4, the partial target deleted).
+#include "decompress.h"
+
+#include <string.h>
+
+#include "entry.h"
+#include "lzw_decode.h"
+#include "messages.h"
+#include "restore.h"
+#include "stream_run.h"
+#include "unpack_run.h"
+
+static ULONG Run1(DecompressJob* job, const pack_header* h) {
+  return Run.real_mode ? RunSingleThreaded(job, h) : RunPipeline(job, h);
+}
+
+ULONG PrepareFollowingEntry(DecompressJob* job, const pack_header* h) {
+  if (Run.status == STATUS_INTERRUPTED) {
+    // Ctrl+C: the file just finished stays; the next one is not started.
+    job->prepare_status = STATUS_INTERRUPTED;
+    return RUN_PREPARE_FAILED;
+  }
+  NextItemStatus();
+  HFILE out = 0;
+  LONG status = ProcessEntry(h, ENTRY_PACKED, 1, &out);
+  if (status != STATUS_OK) {
+    job->prepare_status = status;
+    return RUN_PREPARE_FAILED;
+  }
+  job->out.handle = out;
+  job->out.open = 1;
+  job->out.refused = 0;
+  return 0;
+}
+
+static ULONG SeekTo(HFILE f, ULONG offset) {
+  ULONG actual;
+  return DosSetFilePtr(f, (LONG)offset, FILE_BEGIN, &actual);
+}
+
+LONG DecompressEntry(HFILE packed, HFILE out, int ea_pass, int single_file, const pack_header* h,
+                     ULONG* next_file_offset, int* resume, ULONG* restored) {
+  DecompressJob job;
+  memset(&job, 0, sizeof job);
+  job.packed = packed;
+  job.out.handle = out;
+  job.out.open = 1;
+  job.single_file = single_file;
+  job.restored = restored;
+  job.next_file_offset = *next_file_offset;
+  *resume = 0;
+
+  ULONG pos = 0;
+  ULONG rc = DosSetFilePtr(packed, 0, FILE_CURRENT, &pos);
+  if (rc == 0 && h->ea_offset != 0 && h->ea_offset == pos) {
+    // No data stream: only the EAs, and only where they can be kept.
+    if (Run.ea_support != EA_SUPPORT_YES) {
+      DosClose(out);
+      return STATUS_OK;
+    }
+    ea_pass = 1;
+  }
+  job.ea_pass = ea_pass;
+  if (rc == 0) rc = Run1(&job, h);
+  if (rc == 0 && h->ver == PACK_VER_13 && h->ea_offset != 0 && !ea_pass &&
+      Run.ea_support == EA_SUPPORT_YES) {
+    rc = SeekTo(packed, h->ea_offset);
+    ULONG action;
+    HFILE again = 0;
+    if (rc == 0)
+      rc = DosOpen(Run.entry_target, &again, &action, 0, FILE_NORMAL,
+                   OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                   OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE | OPEN_FLAGS_SEQUENTIAL | OPEN_FLAGS_NO_CACHE,
+                   NULL);
+    if (rc == 0) {
+      job.out.handle = again;
+      job.out.open = 1;
+      job.out.refused = 0;
+      ULONG end;
+      DosSetFilePtr(again, 0, FILE_END, &end);
+      (*restored)--;  // the EA run counts the file again
+      job.ea_pass = 1;
+      rc = Run1(&job, h);
+    }
+  }
+  *next_file_offset = job.next_file_offset;
+  if (rc == RUN_PREPARE_FAILED) {
+    *resume = job.prepare_status == STATUS_FILE_FAILED;
+    return job.prepare_status;
+  }
+  if (rc == 0) return STATUS_OK;
+  if (job.out.open) {
+    DosClose(job.out.handle);
+    job.out.open = 0;
+    DosDelete(Run.entry_target);
+  }
+  if (rc == LZW_DATA_ERROR)
+    ShowMessage(MSG_DATA_ERROR, STATUS_FATAL, Run.source_path);
+  else
+    ShowMessage(rc, STATUS_FATAL, NULL);
+  return Run.status;
+}

@@ -1,0 +1,94 @@
+// Target naming. The stored name is outside input that decides where a
+// file is written: a name with a ".." component is refused whether or not
+// a target is given, and with a target nothing may land outside it (a
+// leading backslash is dropped, and the directory the file goes to must
+// resolve below the target).
+#include "naming.h"
+
+#include <string.h>
+
+#include "entry.h"
+#include "messages.h"
+#include "paths.h"
+#include "unpack_run.h"
+
+static LONG FailNaming(ULONG msg, PCSZ insertion) {
+  ShowMessage(msg, Run.multi_entry ? STATUS_FILE_FAILED : STATUS_FATAL, insertion);
+  ClosePacked();
+  return Run.status;
+}
+
+static PCSZ SkipLeadingSeparators(PCSZ s) {
+  while (*s == '\\' || *s == '/') s++;
+  return s;
+}
+
+// True when the directory that will hold target resolves below the run's
+// target directory.
+static int StaysBelowTarget(PCSZ target) {
+  CHAR root[UNPACK_PATH * 2], dir[UNPACK_PATH * 2], parent[UNPACK_PATH];
+  strcpy(parent, target);
+  ULONG last = LastComponent(parent);
+  if (last == 0) return 1;  // a drive's current directory
+  parent[last] = 0;
+  CHAR base[UNPACK_PATH];
+  strcpy(base, Run.target);
+  if (DosQueryPathInfo(base, FIL_QUERYFULLNAME, root, sizeof root) != NO_ERROR) return 1;
+  if (DosQueryPathInfo(parent, FIL_QUERYFULLNAME, dir, sizeof dir) != NO_ERROR) return 1;
+  size_t n = strlen(root);
+  if (n > 0 && !EndsWithChar(root, '\\')) strcat(root, "\\");
+  if (!EndsWithChar(dir, '\\')) strcat(dir, "\\");
+  n = strlen(root);
+  CHAR head[UNPACK_PATH * 2];
+  strncpy(head, dir, n);
+  head[n] = 0;
+  return strlen(dir) >= n && CompareNoCase(head, root) == 0;
+}
+
+static int IsRequested(PCSZ name) {
+  if (!Run.single_file) return 0;
+  PCSZ last = name + LastComponent(name);
+  if (CompareNoCase(last, Run.single_name) != 0) return 0;
+  Run.single_found = 1;
+  Run.multi_entry = 0;  // the walk ends after this entry
+  return 1;
+}
+
+LONG FormTarget(const pack_header* h, int kind, PCSZ plain_name, int* requested) {
+  PCHAR out = Run.entry_target;
+  *requested = 0;
+  if (kind == ENTRY_PLAIN) {
+    strcpy(out, Run.target_given ? Run.target : "");
+    if (!AppendPath(out, plain_name)) {
+      ShowMessage(MSG_PATH_TOO_LONG, STATUS_FILE_FAILED, NULL);
+      return Run.status;
+    }
+    *requested = IsRequested(plain_name);
+    return STATUS_OK;
+  }
+  PCSZ stored = h->file_name;
+  if (HasParentComponent(stored)) {
+    ShowMessage(MSG_UNSAFE_NAME, STATUS_FILE_FAILED, stored);
+    return Run.status;
+  }
+  if (!Run.target_given) {
+    strcpy(out, stored);
+  } else if (EndsWithChar(Run.target, ':')) {
+    strcpy(out, Run.target);
+    if (!AppendPath(out, SkipLeadingSeparators(stored))) return FailNaming(MSG_PATH_TOO_LONG, NULL);
+  } else if (HoldsChar(Run.target, '\\')) {
+    strcpy(out, Run.target);
+    if (!EndsWithChar(out, '\\') && !AppendPath(out, "\\")) return FailNaming(MSG_PATH_TOO_LONG, NULL);
+    PCSZ tail = stored;
+    if (HoldsChar(stored, '\\')) tail = Run.keep_paths ? SkipLeadingSeparators(stored) : stored + LastComponent(stored);
+    if (!AppendPath(out, tail)) return FailNaming(MSG_PATH_TOO_LONG, NULL);
+  } else {
+    return FailNaming(MSG_SYNTAX, NULL);
+  }
+  if (Run.target_given && !StaysBelowTarget(out)) {
+    ShowMessage(MSG_UNSAFE_NAME, STATUS_FILE_FAILED, stored);
+    return Run.status;
+  }
+  *requested = IsRequested(stored);
+  return STATUS_OK;
+}

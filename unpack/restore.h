@@ -1,0 +1,53 @@
+// What both forms of the decompressor share: the job of one run, and the
+// operations on the file being restored (data blocks, the EA list, the
+// final date, close, attributes and count).
+#pragma once
+#include <os2.h>
+
+#include "pack_header.h"
+
+enum {
+  INPUT_BUFFER_SIZE = 24576,  // 48 sectors
+  SECTOR_SIZE = 512,
+  WINDOW_SIZE = 65536,
+  HALF_LIMIT = 32767,         // bytes of one output half
+  EA_LIMIT = 65535,           // an EA list must stay below this
+};
+
+struct RestoreFile {
+  HFILE handle;
+  int open;
+  int refused;  // its EAs could not be kept and it needs them: deleted at the end
+};
+
+struct DecompressJob {
+  HFILE packed;
+  RestoreFile out;
+  int ea_pass;
+  int single_file;
+  ULONG next_file_offset;  // of the last header the run handled
+  ULONG* restored;
+  LONG prepare_status;     // status of a following entry that could not be prepared
+  int file_complete;       // the current file had all its streams written
+};
+
+ULONG RunPipeline(DecompressJob* job, const pack_header* h);
+ULONG RunSingleThreaded(DecompressJob* job, const pack_header* h);
+
+// For a following 2.0 entry met in the stream: keeps the status like the
+// entry walk does, then prepares the entry's target. Returns 0 with
+// job->out set, or RUN_PREPARE_FAILED with job->prepare_status.
+ULONG PrepareFollowingEntry(DecompressJob* job, const pack_header* h);
+
+// Writes count bytes; a short write is error 112.
+ULONG WriteBlock(HFILE out, const BYTE* data, ULONG count);
+// Sets the file's EAs from a list in the packed form. Returns 0 when done,
+// when the list is empty, or when the target cannot hold EAs (known from
+// the probe, or found now for this list's size: then the file is refused
+// with message 282 when it needs them, or restored without them with
+// message 284); LZW_DATA_ERROR for a list that does not hold together;
+// otherwise the platform's error.
+ULONG ApplyEaList(RestoreFile* f, const BYTE* list, ULONG count, const pack_header* h);
+// Dates the file, closes it, sets its attributes by the entry's target
+// name and counts it; a refused file is closed and deleted instead.
+ULONG FinalizeFile(RestoreFile* f, USHORT date, USHORT time, USHORT attribute, ULONG* restored);

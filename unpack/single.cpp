@@ -1,0 +1,91 @@
+// The single-threaded decompressor for real mode: one input buffer read
+// synchronously, one output window written out when it holds 65,535 bytes
+// and at each end code. The stream handling is the pipeline's, zero groups
+// after the padding included.
+#include <string.h>
+
+#include "lzw_decode.h"
+#include "restore.h"
+#include "stream_run.h"
+#include "unpack_run.h"
+
+namespace {
+
+struct SingleRun {
+  BYTE input[INPUT_BUFFER_SIZE];
+  BYTE window[WINDOW_SIZE];
+  LzwWindow w;
+  StreamRun run;
+  int ea_mode;
+  DecompressJob* job;
+};
+
+SingleRun S;
+
+ULONG ReadInput(void*, const BYTE** next, const BYTE** end) {
+  ULONG got = 0;
+  APIRET rc = DosRead(S.job->packed, S.input, INPUT_BUFFER_SIZE, &got);
+  if (rc != NO_ERROR) return rc;
+  if (got == 0) return LZW_DATA_ERROR;
+  *next = S.input;
+  *end = S.input + got;
+  return 0;
+}
+
+void StartWindow(ULONG limit) {
+  S.w.pos = 0;
+  S.w.limit = limit;
+  S.w.gen++;
+  S.w.intact_gen = S.w.gen;
+}
+
+ULONG WindowFull(void*) {
+  if (S.ea_mode) return LZW_DATA_ERROR;  // an EA list of 65,535 bytes or more
+  ULONG rc = WriteBlock(S.job->out.handle, S.window, S.w.pos);
+  if (rc != 0) return rc;
+  StartWindow(EA_LIMIT);
+  return 0;
+}
+
+ULONG StreamEnded(void*, int, int file_done) {
+  ULONG rc = 0;
+  if (S.w.pos > 0) {
+    rc = S.ea_mode ? ApplyEaList(&S.job->out, S.window, S.w.pos, &S.run.hdr)
+                   : WriteBlock(S.job->out.handle, S.window, S.w.pos);
+  }
+  StartWindow(EA_LIMIT);
+  if (rc == 0) S.job->file_complete = file_done;
+  return rc;
+}
+
+ULONG NothingToWait(void*) { return 0; }
+
+ULONG NextStream(void*, const pack_header* hdr, int ea_next) {
+  S.ea_mode = ea_next;
+  S.job->file_complete = 0;
+  if (hdr == NULL) return 0;
+  const pack_header* done = &S.run.finished;
+  ULONG rc = FinalizeFile(&S.job->out, done->date, done->time, done->attribute, S.job->restored);
+  if (rc != 0) return rc;
+  return PrepareFollowingEntry(S.job, hdr);
+}
+
+}  // namespace
+
+ULONG RunSingleThreaded(DecompressJob* job, const pack_header* h) {
+  S.job = job;
+  S.ea_mode = job->ea_pass;
+  S.w.base = S.window;
+  S.w.full = WindowFull;
+  S.w.ctx = NULL;
+  S.w.gen = 0;
+  StartWindow(EA_LIMIT);
+  StreamRunIo io = {NULL, ReadInput, StreamEnded, NothingToWait, NextStream};
+  ULONG rc = StreamRunDecode(&S.run, h, job->ea_pass, job->single_file, &S.w, &io);
+  job->next_file_offset = S.run.hdr.ver == PACK_VER_20 ? S.run.hdr.next_file_offset : 0;
+  if (rc == 0 || (job->file_complete && rc != RUN_PREPARE_FAILED)) {
+    ULONG fin = FinalizeFile(&job->out, S.run.hdr.date, S.run.hdr.time, S.run.hdr.attribute, job->restored);
+    if (rc == 0) rc = fin;
+  }
+  return rc;
+}
