@@ -103,6 +103,13 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
   if (rc) return rc;
   if (mp.is_root) return ERROR_ACCESS_DENIED;
   struct stat st;
+  // A file created or replaced over a symbolic link replaces the link itself:
+  // nothing is ever written through a link to wherever it points.
+  if (lstat(mp.host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    bool dangling = stat(mp.host.c_str(), &st) != 0;
+    bool replaces = if_exists == OPEN_ACTION_REPLACE_IF_EXISTS || (dangling && if_new == OPEN_ACTION_CREATE_IF_NEW);
+    if (replaces && unlink(mp.host.c_str()) != 0) return map_errno(ErrFamily::Delete, errno);
+  }
   bool exists = stat(mp.host.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
   if (!exists && !mp.parent_exists) return ERROR_PATH_NOT_FOUND;

@@ -7,6 +7,8 @@
 #include "host/info.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,6 +156,32 @@ APIRET set_object(const Object& o, ULONG level, void* buf, ULONG cb) {
   }
 }
 
+// The full name with the host's symbolic links resolved in the part of the
+// path that exists, so two names of one place compare equal and a name that
+// leads outside every drive is refused.
+APIRET resolved_full_name(const MappedPath& mp, std::string* full) {
+  std::string existing = mp.host;
+  std::string rest;
+  struct stat st;
+  while (lstat(existing.c_str(), &st) != 0) {
+    size_t slash = existing.rfind('/');
+    if (slash == std::string::npos || existing == "/") break;
+    rest = existing.substr(slash) + rest;
+    existing = slash == 0 ? "/" : existing.substr(0, slash);
+  }
+  char real[PATH_MAX];
+  if (!realpath(existing.c_str(), real)) {
+    *full = mp.os2;
+    return NO_ERROR;
+  }
+  std::string host = std::string(real) + rest;
+  if (host.compare(0, 2, "//") == 0) host.erase(0, 1);
+  std::string os2path;
+  if (host_to_os2(host, &os2path) != NO_ERROR) return ERROR_PATH_NOT_FOUND;
+  *full = os2path;
+  return NO_ERROR;
+}
+
 }  // namespace
 
 APIRET query_path_info(PCSZ path, ULONG level, void* buf, ULONG cb) {
@@ -161,8 +189,11 @@ APIRET query_path_info(PCSZ path, ULONG level, void* buf, ULONG cb) {
     MappedPath mp;
     APIRET rc = map_path(path, &mp, MAP_WILDCARD_LEAF);
     if (rc) return rc;
-    if (mp.os2.size() + 1 > cb) return ERROR_BUFFER_OVERFLOW;
-    memcpy(buf, mp.os2.c_str(), mp.os2.size() + 1);
+    std::string full;
+    rc = resolved_full_name(mp, &full);
+    if (rc) return rc;
+    if (full.size() + 1 > cb) return ERROR_BUFFER_OVERFLOW;
+    memcpy(buf, full.c_str(), full.size() + 1);
     return NO_ERROR;
   }
   if (level < FIL_STANDARD || level > FIL_QUERYEASFROMLIST) return ERROR_INVALID_LEVEL;

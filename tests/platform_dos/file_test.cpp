@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "scratch.h"
 
@@ -234,4 +235,34 @@ TEST(Files, DirectAccessOpenReportsTheKindOfDisk) {
   EXPECT_EQ(DosDevIOCtl(h, IOCTL_DISK, DSK_GETDEVICEPARAMS, &parm, 1, &cbp, &bpb, sizeof bpb, &cbd),
             (APIRET)ERROR_NOT_SUPPORTED);
   DosClose(h);
+}
+
+TEST(Files, SymbolicLinksAreNotWrittenThroughAndFullNamesResolveThem) {
+  ScratchDrives s;
+  s.dir("target");
+  std::string outside = s.d() + "/victim.txt";
+  std::ofstream(outside) << "keep";
+  symlink(outside.c_str(), (s.c() + "/target/planted.txt").c_str());
+  symlink(s.d().c_str(), (s.c() + "/target/jump").c_str());
+  HFILE h;
+  ULONG act, n;
+  ASSERT_EQ(DosOpen("C:\\target\\planted.txt", &h, &act, 0, FILE_NORMAL,
+                    OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+                    OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, nullptr),
+            (APIRET)NO_ERROR);
+  DosWrite(h, "new", 3, &n);
+  DosClose(h);
+  std::ifstream in(outside);
+  std::string kept;
+  in >> kept;
+  EXPECT_EQ(kept, "keep");
+  struct stat st;
+  ASSERT_EQ(lstat((s.c() + "/target/planted.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  char full[CCHMAXPATH];
+  ASSERT_EQ(DosQueryPathInfo("C:\\target\\jump\\new.txt", FIL_QUERYFULLNAME, full, sizeof full), (APIRET)NO_ERROR);
+  EXPECT_STREQ(full, "D:\\new.txt");
+  symlink("/", (s.c() + "/target/out").c_str());
+  EXPECT_EQ(DosQueryPathInfo("C:\\target\\out\\etc", FIL_QUERYFULLNAME, full, sizeof full),
+            (APIRET)ERROR_PATH_NOT_FOUND);
 }
