@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 #include "host/codepage.h"
@@ -67,6 +68,29 @@ void undo_open(int fd, int lock_fd, const std::string& host, bool created) {
   if (created) unlink(host.c_str());
 }
 
+// The devices programs open by name: NUL and CON (also as \DEV\NUL ...).
+const char* device_path(PCSZ path) {
+  const char* p = path;
+  if (strncasecmp(p, "\\DEV\\", 5) == 0) p += 5;
+  if (strcasecmp(p, "NUL") == 0) return "/dev/null";
+  if (strcasecmp(p, "CON") == 0) return "/dev/tty";
+  return nullptr;
+}
+
+APIRET open_device(const char* host, HFILE* out, ULONG* action, ULONG access) {
+  int oflags = O_CLOEXEC | O_NOCTTY |
+               (access == OPEN_ACCESS_READONLY ? O_RDONLY : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY : O_RDWR);
+  int fd = open(host, oflags);
+  if (fd < 0) return map_errno(ErrFamily::Open, errno);
+  HandleInfo h;
+  h.fd = fd;
+  h.access = access;
+  h.share = OPEN_SHARE_DENYNONE;
+  *out = handle_add(h);
+  *action = FILE_EXISTED;
+  return NO_ERROR;
+}
+
 }  // namespace
 
 void set_verify(bool on) { g_verify.store(on); }
@@ -97,6 +121,7 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
   ULONG share = mode & 0x70;
   if (share == 0) share = OPEN_SHARE_DENYNONE;
   if (mode & OPEN_FLAGS_DASD) return open_dasd(path, out, action, mode);
+  if (const char* dev = device_path(path)) return open_device(dev, out, action, access);
 
   MappedPath mp;
   APIRET rc = map_path(path, &mp);

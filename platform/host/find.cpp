@@ -182,7 +182,7 @@ APIRET find_first(PCSZ spec, PHDIR phdir, ULONG attr, PVOID buf, ULONG cb, PULON
   while (struct dirent* e = readdir(d)) {
     if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
     std::string name;
-    if (!utf8_to_cp(e->d_name, &name) || name.size() >= CCHMAXPATHCOMP) continue;
+    if (!utf8_to_cp(e->d_name, &name) || name.size() >= CCHMAXPATHCOMP || !listable_name(name)) continue;
     bool hit = wild ? wildcard_match(pattern, name) : names_equal_nocase(pattern, name);
     if (hit) s.names.emplace_back(name, e->d_name);
   }

@@ -48,6 +48,8 @@ std::vector<std::string> split(const char* s) {
   return parts;
 }
 
+}  // namespace
+
 // Characters the platform forbids in a name (wildcards handled apart).
 bool valid_component(const std::string& c) {
   for (size_t i = 0; i < c.size(); ++i) {
@@ -60,6 +62,21 @@ bool valid_component(const std::string& c) {
   }
   return true;
 }
+
+bool listable_name(const std::string& c) {
+  if (!valid_component(c) || has_wildcards(c)) return false;
+  for (size_t i = 0; i < c.size(); ++i) {
+    unsigned char b = c[i];
+    if (is_lead_byte(b) && i + 1 < c.size()) {
+      ++i;
+      continue;
+    }
+    if (b == '\\' || b == '/') return false;
+  }
+  return true;
+}
+
+namespace {
 
 std::string host_join(const std::string& dir, const std::string& name) {
   if (dir == "/") return "/" + name;
@@ -209,7 +226,7 @@ APIRET host_to_os2_parts(const std::string& host, int* drive, std::string* dir) 
     start = slash == std::string::npos ? rest.size() : slash + 1;
     if (part.empty() || part == ".") continue;
     std::string conv;
-    if (!utf8_to_cp(part, &conv)) return ERROR_PATH_NOT_FOUND;
+    if (!utf8_to_cp(part, &conv) || !listable_name(conv)) return ERROR_PATH_NOT_FOUND;
     if (!cp.empty()) cp += '\\';
     cp += conv;
   }

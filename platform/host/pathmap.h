@@ -47,6 +47,13 @@ APIRET host_to_os2(const std::string& host, std::string* os2path);
 // exactly or without regard to ASCII case; false when there is none.
 bool find_entry_nocase(const std::string& host_dir, const std::string& name_utf8, std::string* found);
 
+// True when a name (platform form) holds only characters the platform
+// allows in names: a host name that is not is left out of listings, since
+// the program could not name that file again (a host name holding '\' would
+// even name another file).
+bool listable_name(const std::string& name);
+bool valid_component(const std::string& name);
+
 // True when the component holds '*' or '?' (DBCS-aware).
 bool has_wildcards(const std::string& component);
 

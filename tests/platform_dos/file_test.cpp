@@ -110,6 +110,20 @@ TEST(Files, SharingModesConflictWithinTheProcessAndAcrossProcesses) {
   EXPECT_EQ(DosDelete("C:\\shared.txt"), (APIRET)NO_ERROR);
 }
 
+TEST(Files, TheNulDevice) {
+  HFILE h;
+  ULONG act, n = 0;
+  ASSERT_EQ(DosOpen("nul", &h, &act, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,
+                    nullptr),
+            (APIRET)NO_ERROR);
+  ASSERT_EQ(DosWrite(h, "gone", 4, &n), (APIRET)NO_ERROR);
+  EXPECT_EQ(n, 4u);
+  char c;
+  ASSERT_EQ(DosRead(h, &c, 1, &n), (APIRET)NO_ERROR);
+  EXPECT_EQ(n, 0u);
+  DosClose(h);
+}
+
 TEST(Files, DeleteDirectoriesAndMove) {
   ScratchDrives s;
   s.put("ro.txt");

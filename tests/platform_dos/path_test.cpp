@@ -132,6 +132,8 @@ TEST(CodePage, NamesWithoutAFormInTheCodePageAreLeftOutOfListings) {
   ScratchDrives s;
   s.put("\xE6\x97\xA5.txt");  // a CJK character: no form in code page 850
   s.put("plain.txt");
+  s.put("back\\slash.txt");  // names another file once read as a platform path
+  s.put("wild*.txt");
   FILEFINDBUF3 fb;
   HDIR hd = HDIR_CREATE;
   ULONG count = 1;
