@@ -447,7 +447,7 @@ APIRET path_copy(PCSZ from, PCSZ to, ULONG option) {
   dst.path = b.host;
   if (!rc && !append) {
     std::vector<Ea> eas;
-    if (ea_list(src, &eas, true) == NO_ERROR && !eas.empty()) {
+    if (!drive_noea(a.drive) && ea_list(src, &eas, true) == NO_ERROR && !eas.empty()) {
       APIRET ea_rc = drive_noea(b.drive) ? ERROR_EAS_NOT_SUPPORTED : ea_apply(dst, eas);
       if (ea_rc && (option & DCPY_FAILEAS)) rc = ea_rc;
     }

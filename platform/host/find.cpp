@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/codepage.h"
+#include "host/drives.h"
 #include "host/errno_map.h"
 #include "host/filetime.h"
 #include "host/pathmap.h"
@@ -27,6 +28,7 @@ struct Search {
   size_t next = 0;
   ULONG attr = 0;
   ULONG level = 0;
+  bool noea = false;
 };
 
 std::mutex g_lock;
@@ -125,7 +127,7 @@ APIRET fill(Search& s, PVOID buf, ULONG cb, PULONG count) {
     size_t name_at = offsetof(FILEFINDBUF3, cchName);
     if (s.level == FIL_QUERYEASIZE) {
       std::vector<Ea> eas;
-      ea_list(xt, &eas, true);
+      if (!s.noea) ea_list(xt, &eas, true);
       ULONG cb_list = fea2list_size(eas);
       memcpy(out + off + offsetof(FILEFINDBUF4, cbList), &cb_list, 4);
       name_at = offsetof(FILEFINDBUF4, cchName);
@@ -169,6 +171,8 @@ APIRET find_first(PCSZ spec, PHDIR phdir, ULONG attr, PVOID buf, ULONG cb, PULON
   if (s.dir_host.empty()) s.dir_host = "/";
   s.attr = attr;
   s.level = level;
+  DriveInfo info;
+  s.noea = drive_info(mp.drive, &info) && info.noea;
   const std::string& pattern = mp.given_leaf;
   const bool wild = has_wildcards(pattern);
   DIR* d = opendir(s.dir_host.c_str());

@@ -36,6 +36,12 @@ struct Object {
   int drive = 0;
 };
 
+// A drive marked noea holds no EAs, whatever the host keeps there.
+bool drive_noea(int drive) {
+  DriveInfo info;
+  return drive_info(drive, &info) && info.noea;
+}
+
 std::string host_leaf(const std::string& host) {
   size_t slash = host.rfind('/');
   return slash == std::string::npos ? host : host.substr(slash + 1);
@@ -78,7 +84,7 @@ APIRET query_object(const Object& o, ULONG level, void* buf, ULONG cb) {
       FILESTATUS3 fs;
       fill_status3(o.st, read_attributes(o.x, o.st, o.leaf), &fs);
       std::vector<Ea> eas;
-      ea_list(o.x, &eas, true);
+      if (!drive_noea(o.drive)) ea_list(o.x, &eas, true);
       FILESTATUS4 f4;
       memcpy(&f4, &fs, sizeof fs);
       f4.cbList = fea2list_size(eas);
@@ -100,7 +106,7 @@ APIRET query_object(const Object& o, ULONG level, void* buf, ULONG cb) {
       for (const std::string& n : names) {
         Ea ea;
         bool found = false;
-        rc = ea_get(o.x, n, &ea, &found);
+        rc = drive_noea(o.drive) ? NO_ERROR : ea_get(o.x, n, &ea, &found);
         if (rc) return rc;
         if (!found) {
           ea = Ea();
@@ -245,7 +251,7 @@ APIRET enum_attribute(ULONG ref_type, PVOID file, ULONG entry, PVOID buf, ULONG 
     if (rc) return rc;
   }
   std::vector<Ea> eas;
-  APIRET rc = ea_list(o.x, &eas, true);
+  APIRET rc = drive_noea(o.drive) ? NO_ERROR : ea_list(o.x, &eas, true);
   if (rc) return rc;
   ULONG want = *count;
   ULONG given = 0;

@@ -4,7 +4,9 @@
 #include <os2.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -162,4 +164,50 @@ TEST(Eas, MalformedListsAreRefusedWithTheOffendingEntry) {
   EXPECT_EQ(DosSetPathInfo("C:\\m.txt", FIL_QUERYEASIZE, &op, sizeof op, 0), (APIRET)ERROR_INVALID_EA_NAME);
   char v[8];
   EXPECT_LT(getxattr((s.c() + "/m.txt").c_str(), "user.A", v, sizeof v), 0);
+}
+
+TEST(Eas, ByHandleAsTheRestoreDoesItAndInListings) {
+  ScratchDrives s;
+  HFILE h;
+  ULONG act;
+  ASSERT_EQ(DosOpen("C:\\r.dat", &h, &act, 0, FILE_NORMAL, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+                    OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, nullptr),
+            (APIRET)NO_ERROR);
+  std::vector<char> buf;
+  EAOP2 op = {nullptr, make_list(buf, {{".LONGNAME", 0, std::string("\xFD\xFF\x03\x00" "abc", 7)}}), 0};
+  ASSERT_EQ(DosSetFileInfo(h, FIL_QUERYEASIZE, &op, sizeof op), (APIRET)NO_ERROR);
+  FILESTATUS3 fs = {};
+  fs.fdateLastWrite.year = 10;
+  fs.fdateLastWrite.month = 6;
+  fs.fdateLastWrite.day = 15;
+  ASSERT_EQ(DosSetFileInfo(h, FIL_STANDARD, &fs, sizeof fs), (APIRET)NO_ERROR);
+  FILESTATUS4 f4;
+  ASSERT_EQ(DosQueryFileInfo(h, FIL_QUERYEASIZE, &f4, sizeof f4), (APIRET)NO_ERROR);
+  EXPECT_EQ(f4.cbList, 4u + 8 + 9 + 1 + 7);
+  char ebuf[64];
+  ULONG count = 1;
+  ASSERT_EQ(DosEnumAttribute(ENUMEA_REFTYPE_FHANDLE, &h, 1, ebuf, sizeof ebuf, &count, ENUMEA_LEVEL_NO_VALUE),
+            (APIRET)NO_ERROR);
+  EXPECT_EQ(count, 1u);
+  EXPECT_STREQ(((DENA2*)ebuf)->szName, ".LONGNAME");
+  DosClose(h);
+  HFILE ro;
+  ASSERT_EQ(DosOpen("C:\\r.dat", &ro, &act, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE,
+                    nullptr),
+            (APIRET)NO_ERROR);
+  EXPECT_EQ(DosSetFileInfo(ro, FIL_STANDARD, &fs, sizeof fs), (APIRET)ERROR_ACCESS_DENIED);
+  DosClose(ro);
+  FILEFINDBUF4 fb;
+  HDIR hd = HDIR_CREATE;
+  count = 1;
+  ASSERT_EQ(DosFindFirst("C:\\r.dat", &hd, FILE_NORMAL, &fb, sizeof fb, &count, FIL_QUERYEASIZE), (APIRET)NO_ERROR);
+  EXPECT_EQ(fb.cbList, 4u + 8 + 9 + 1 + 7);
+  EXPECT_STREQ(fb.achName, "r.dat");
+  EXPECT_EQ(fb.fdateLastWrite.year, 10);
+  DosFindClose(hd);
+  // A drive without EAs lists none, even where the host keeps xattrs.
+  std::ofstream(s.d() + "/x.dat") << "x";
+  setxattr((s.d() + "/x.dat").c_str(), "user.HOST", "1", 1, 0);
+  ASSERT_EQ(DosQueryPathInfo("D:\\x.dat", FIL_QUERYEASIZE, &f4, sizeof f4), (APIRET)NO_ERROR);
+  EXPECT_EQ(f4.cbList, 4u);
 }

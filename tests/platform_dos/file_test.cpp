@@ -280,3 +280,26 @@ TEST(Files, SymbolicLinksAreNotWrittenThroughAndFullNamesResolveThem) {
   EXPECT_EQ(DosQueryPathInfo("C:\\target\\out\\etc", FIL_QUERYFULLNAME, full, sizeof full),
             (APIRET)ERROR_PATH_NOT_FOUND);
 }
+
+TEST(Files, CopyVerifyAndTheHardErrorSwitch) {
+  ScratchDrives s;
+  s.put("src.txt", "payload");
+  setxattr((s.c() + "/src.txt").c_str(), "user.KEEP", "v", 1, 0);
+  ASSERT_EQ(DosCopy("C:\\src.txt", "C:\\dst.txt", 0), (APIRET)NO_ERROR);
+  char v[4] = {};
+  EXPECT_EQ(getxattr((s.c() + "/dst.txt").c_str(), "user.KEEP", v, sizeof v), 1);
+  EXPECT_EQ(DosCopy("C:\\src.txt", "C:\\dst.txt", 0), (APIRET)ERROR_ACCESS_DENIED);
+  EXPECT_EQ(DosCopy("C:\\src.txt", "C:\\dst.txt", DCPY_EXISTING), (APIRET)NO_ERROR);
+  EXPECT_EQ(DosCopy("C:\\src.txt", "D:\\dst.txt", DCPY_FAILEAS), (APIRET)ERROR_EAS_NOT_SUPPORTED);
+  struct stat st;
+  EXPECT_NE(stat((s.d() + "/dst.txt").c_str(), &st), 0);
+  ASSERT_EQ(DosSetVerify(TRUE), (APIRET)NO_ERROR);
+  BOOL32 on = FALSE;
+  ASSERT_EQ(DosQueryVerify(&on), (APIRET)NO_ERROR);
+  EXPECT_EQ(on, (BOOL32)TRUE);
+  EXPECT_EQ(DosSetVerify(2), (APIRET)ERROR_INVALID_VERIFY_SWITCH);
+  ASSERT_EQ(DosSetVerify(FALSE), (APIRET)NO_ERROR);
+  EXPECT_EQ(DosError(FERR_DISABLEHARDERR | FERR_DISABLEEXCEPTION), (APIRET)NO_ERROR);
+  EXPECT_EQ(DosError(FERR_ENABLEHARDERR), (APIRET)NO_ERROR);
+  EXPECT_EQ(DosError(8), (APIRET)ERROR_INVALID_PARAMETER);
+}

@@ -152,3 +152,24 @@ TEST(CodePage, UpperCasingFollowsTheCodePage) {
   os2::map_upper(sjis, sizeof sjis - 1, 932);
   EXPECT_STREQ(sjis, "A\x82\x61" "B");
 }
+
+TEST(CodePage, TheCodePagesConvertBothWays) {
+  struct Case {
+    ULONG cp;
+    std::string native;
+    std::string utf8;
+  } cases[] = {
+      {437, "\x81", "\xC3\xBC"},          {850, "\x9B", "\xC3\xB8"},
+      {932, "\x82\xA0", "\xE3\x81\x82"},  {936, "\xC4\xE3", "\xE4\xBD\xA0"},
+      {949, "\xB0\xA1", "\xEA\xB0\x80"},  {950, "\xA4\x40", "\xE4\xB8\x80"},
+  };
+  for (const Case& c : cases) {
+    std::string out, back;
+    ASSERT_TRUE(os2::cp_to_utf8(c.native, &out, c.cp)) << c.cp;
+    EXPECT_EQ(out, c.utf8) << c.cp;
+    ASSERT_TRUE(os2::utf8_to_cp(c.utf8, &back, c.cp)) << c.cp;
+    EXPECT_EQ(back, c.native) << c.cp;
+  }
+  std::string none;
+  EXPECT_FALSE(os2::utf8_to_cp("\xE3\x81\x82", &none, 850));
+}
