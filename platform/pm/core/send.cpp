@@ -1,0 +1,186 @@
+// Sent messages. A send to a window of the calling thread calls its procedure
+// at once. A send to another thread's window queues a SentMsg on that thread's
+// queue, wakes it and waits for the answer; while waiting, the sender still
+// processes messages sent to its own thread, so two threads that send to each
+// other (also nested, both ways) never deadlock. A send whose receiver goes
+// away is answered with 0.
+#include <algorithm>
+
+#include "host/trace.h"
+#include "pm/core/internal.h"
+#include "pm/core/wm.h"
+
+namespace os2::wm {
+
+int g_sends_in_flight = 0;
+
+MRESULT call_window(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  std::shared_ptr<Window> keep;
+  PFNWP proc;
+  {
+    Lock lk(mutex());
+    keep = find(hwnd);
+    if (!keep) {
+      set_error(PMERR_INVALID_HWND);
+      return 0;
+    }
+    proc = keep->m_proc;
+  }
+  if (!proc) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  return proc(hwnd, msg, mp1, mp2);
+}
+
+void process_sent(Lock& lk, Queue* q, SentMsg* s) {
+  q->m_receiving.push_back(s);
+  lk.unlock();
+  MRESULT r = s->m_call ? s->m_call() : call_window(s->m_hwnd, s->m_msg, s->m_mp1, s->m_mp2);
+  lk.lock();
+  q->m_receiving.erase(std::find(q->m_receiving.begin(), q->m_receiving.end(), s));
+  if (!s->m_done) {
+    s->m_result = r;
+    s->m_done = true;
+    s->m_sender->m_cv.notify_all();
+  }
+}
+
+void fail_pending_sends(Queue* q) {
+  for (SentMsg* s : q->m_sent) {
+    s->m_result = 0;
+    s->m_done = true;
+    s->m_sender->m_cv.notify_all();
+  }
+  q->m_sent.clear();
+}
+
+// Queues s on the receiver and waits for its answer (lock held).
+static MRESULT send_across(Lock& lk, Queue* target, SentMsg& s) {
+  ThreadState& ts = thread_state();
+  s.m_sender = &ts;
+  s.m_sender_hmq = ts.m_queue ? ts.m_queue->m_hmq : 0;
+  if (!target->m_alive || !target->m_thread) return 0;
+  target->m_sent.push_back(&s);
+  g_sends_in_flight++;
+  wake(target);
+  while (!s.m_done) {
+    Queue* own = ts.m_queue.get();
+    if (own && !own->m_sent.empty()) {
+      SentMsg* in = own->m_sent.front();
+      own->m_sent.pop_front();
+      process_sent(lk, own, in);
+      continue;
+    }
+    ts.m_cv.wait(lk);
+  }
+  g_sends_in_flight--;
+  return s.m_result;
+}
+
+MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Lock lk(mutex());
+  Window* w = get(hwnd);
+  if (!w) {
+    set_error(PMERR_INVALID_HWND);
+    return 0;
+  }
+  if (!w->m_queue) {
+    lk.unlock();
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+  if (w->m_queue->m_thread == &thread_state()) {
+    lk.unlock();
+    return call_window(hwnd, msg, mp1, mp2);
+  }
+  SentMsg s;
+  s.m_hwnd = hwnd;
+  s.m_msg = msg;
+  s.m_mp1 = mp1;
+  s.m_mp2 = mp2;
+  std::shared_ptr<Queue> target = w->m_queue;
+  return send_across(lk, target.get(), s);
+}
+
+MRESULT run_on_owner(HWND hwnd, std::function<MRESULT()> fn) {
+  Lock lk(mutex());
+  Window* w = get(hwnd);
+  if (!w) {
+    set_error(PMERR_INVALID_HWND);
+    return 0;
+  }
+  if (!w->m_queue || w->m_queue->m_thread == &thread_state()) {
+    lk.unlock();
+    return fn();
+  }
+  SentMsg s;
+  s.m_hwnd = hwnd;
+  s.m_call = std::move(fn);
+  std::shared_ptr<Queue> target = w->m_queue;
+  return send_across(lk, target.get(), s);
+}
+
+}  // namespace os2::wm
+
+using namespace os2;
+using namespace os2::wm;
+
+MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  OS2_TRACE("WinSendMsg(%x, %x, %p, %p)", hwnd, msg, mp1, mp2);
+  return send(hwnd, msg, mp1, mp2);
+}
+
+BOOL APIENTRY WinInSendMsg(HAB hab) {
+  (void)hab;
+  Lock lk(mutex());
+  Queue* q = current_queue();
+  return q && !q->m_receiving.empty() && !q->m_receiving.back()->m_done;
+}
+
+BOOL APIENTRY WinReplyMsg(HAB hab, HMQ hmqSender, HMQ hmqReceiver, MRESULT mresult) {
+  (void)hab;
+  (void)hmqReceiver;
+  Lock lk(mutex());
+  Queue* q = current_queue();
+  if (!q) {
+    set_error(PMERR_INVALID_HMQ);
+    return FALSE;
+  }
+  for (auto it = q->m_receiving.rbegin(); it != q->m_receiving.rend(); ++it) {
+    SentMsg* s = *it;
+    if (!s->m_done && s->m_sender_hmq == hmqSender) {
+      s->m_result = mresult;
+      s->m_done = true;
+      s->m_sender->m_cv.notify_all();
+      return TRUE;
+    }
+  }
+  set_error(PMERR_INVALID_HMQ);
+  return FALSE;
+}
+
+BOOL APIENTRY WinBroadcastMsg(HWND hwndParent, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG rgf) {
+  if (rgf & BMSG_POSTQUEUE) {
+    std::vector<HMQ> hmqs;
+    {
+      Lock lk(mutex());
+      for (auto& q : all_queues()) hmqs.push_back(q->m_hmq);
+    }
+    for (HMQ h : hmqs) WinPostQueueMsg(h, msg, mp1, mp2);
+    return TRUE;
+  }
+  std::vector<HWND> targets;
+  std::vector<HWND> todo = children(hwndParent);
+  while (!todo.empty()) {
+    HWND h = todo.back();
+    todo.pop_back();
+    if (!(rgf & BMSG_FRAMEONLY) || is_class(h, WC_FRAME))
+      targets.push_back(h);
+    if (rgf & BMSG_DESCENDANTS)
+      for (HWND c : children(h)) todo.push_back(c);
+  }
+  for (HWND h : targets) {
+    if (rgf & BMSG_SEND)
+      send(h, msg, mp1, mp2);
+    else
+      WinPostMsg(h, msg, mp1, mp2);
+  }
+  return TRUE;
+}

@@ -1,0 +1,141 @@
+// Internal records of the window manager: threads, queues, classes and windows.
+// One process-wide mutex guards all of them; every wait is on a per-thread
+// condition variable bound to that mutex. Window procedures are always called
+// with the mutex released.
+#pragma once
+#include <os2.h>
+
+#include <condition_variable>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "pm/core/region.h"
+
+namespace os2 {
+struct Surface;
+}
+
+namespace os2::wm {
+
+using Clock = std::chrono::steady_clock;
+using Lock = std::unique_lock<std::mutex>;
+
+struct Queue;
+struct ThreadState;
+
+// A message sent to a window of another thread. The sender waits until m_done;
+// the receiver fills m_result. m_call, when set, replaces the window procedure
+// call (a window operation run on the owner thread).
+struct SentMsg {
+  HWND m_hwnd = 0;
+  ULONG m_msg = 0;
+  MPARAM m_mp1 = nullptr;
+  MPARAM m_mp2 = nullptr;
+  std::function<MRESULT()> m_call;
+  ThreadState* m_sender = nullptr;
+  HMQ m_sender_hmq = 0;
+  MRESULT m_result = nullptr;
+  bool m_done = false;
+};
+
+struct Timer {
+  HWND m_hwnd = 0;
+  ULONG m_id = 0;
+  std::chrono::milliseconds m_period{0};
+  Clock::time_point m_due;
+  bool m_pending = false;
+};
+
+struct Queue {
+  HMQ m_hmq = 0;
+  HAB m_hab = 0;
+  TID m_tid = 0;
+  ThreadState* m_thread = nullptr;
+  LONG m_size = 0;
+  std::deque<QMSG> m_posted;
+  std::deque<SentMsg*> m_sent;
+  std::vector<Timer> m_timers;
+  // Sent messages being processed on this thread, innermost last.
+  std::vector<SentMsg*> m_receiving;
+  bool m_alive = true;
+  // True while the thread blocks in its get loop with nothing to retrieve.
+  bool m_idle_wait = false;
+  bool m_quit_pending = false;
+  QMSG m_last{};
+};
+
+struct ThreadState {
+  HAB m_hab = 0;
+  TID m_tid = 0;
+  ERRORID m_error = 0;
+  std::shared_ptr<Queue> m_queue;
+  std::condition_variable m_cv;
+  ~ThreadState();
+};
+
+struct WindowClass {
+  std::string m_name;
+  PFNWP m_proc = nullptr;
+  ULONG m_style = 0;
+  ULONG m_cb_words = 0;
+};
+
+struct PresParam {
+  ULONG m_id = 0;
+  std::vector<BYTE> m_value;
+};
+
+struct Window {
+  HWND m_hwnd = 0;
+  std::shared_ptr<WindowClass> m_class;
+  PFNWP m_proc = nullptr;
+  ULONG m_style = 0;
+  USHORT m_id = 0;
+  HWND m_parent = 0;
+  HWND m_owner = 0;
+  // Children from the top of the z-order to the bottom.
+  std::vector<HWND> m_children;
+  // Position relative to the parent, PM coordinates (origin lower left).
+  LONG m_x = 0, m_y = 0, m_cx = 0, m_cy = 0;
+  std::shared_ptr<Queue> m_queue;
+  std::vector<BYTE> m_words;
+  // Full pointer values stored through WinSetWindowPtr, keyed by offset; the
+  // word bytes hold their low 32 bits so a ULONG write is noticed.
+  std::map<LONG, void*> m_ptr_words;
+  std::vector<PresParam> m_presparams;
+  std::string m_text;
+  Region m_update;
+  HWND m_focus_save = 0;
+  // Top-level windows only: the surface the window and its children draw on.
+  Surface* m_surface = nullptr;
+  // Cleared by WinEnableWindowUpdate(FALSE): no painting until it is set again.
+  bool m_update_enabled = true;
+  bool m_destroying = false;
+  bool m_created = false;
+};
+
+// The lock over every record below.
+std::mutex& mutex();
+
+ThreadState& thread_state();
+void set_error(ULONG code);
+
+// Window table (callers hold the lock).
+std::shared_ptr<Window> find(HWND hwnd);
+Window* get(HWND hwnd);
+std::vector<std::shared_ptr<Queue>>& all_queues();
+std::shared_ptr<Queue> queue_of_hmq(HMQ hmq);
+Queue* current_queue();
+
+// Wakes the thread that owns the queue (lock held).
+void wake(Queue* q);
+void wake_all();
+
+}  // namespace os2::wm

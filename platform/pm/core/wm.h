@@ -1,0 +1,59 @@
+// What the rest of the layer (frames, dialogs, controls, menus, the robot)
+// needs from the window manager core beyond the OS/2 face. None of these take
+// the caller's locks; all may be called from any thread unless noted.
+#pragma once
+#include <os2.h>
+
+#include <string>
+#include <vector>
+
+namespace os2::wm {
+
+// Runs fn once, at the first WinInitialize of the process (register the
+// system classes there). Call from a static initialiser.
+void add_init_hook(void (*fn)());
+// Registers a class process-wide (WC_* atom or name), visible to every thread.
+bool register_system_class(PCSZ name, PFNWP proc, ULONG class_style, ULONG cb_words);
+// The class name of a window ("#3" for WC_BUTTON, or the registered name).
+std::string class_name(HWND hwnd);
+// True when the window's class is the given WC_* atom or name.
+bool is_class(HWND hwnd, PCSZ name);
+
+// Window record access (each is one locked read or write of the record).
+ULONG style(HWND hwnd);
+void set_style_bits(HWND hwnd, ULONG bits, ULONG mask);
+USHORT id(HWND hwnd);
+HWND parent(HWND hwnd);
+HWND owner(HWND hwnd);
+bool is_descendant_of(HWND hwnd, HWND ancestor);
+// The window's ancestor that is a child of the desktop (itself if it is one).
+HWND top_level(HWND hwnd);
+// Children from the top of the z-order to the bottom.
+std::vector<HWND> children(HWND hwnd);
+// True when the calling thread owns the window.
+bool is_own_window(HWND hwnd);
+
+// Text kept in the window record for controls that store their text there
+// (the core does not read it: WinQueryWindowText asks the window procedure).
+std::string text(HWND hwnd);
+void set_text(HWND hwnd, const std::string& text);
+
+// Focus saved per top-level window (restored by WinSetActiveWindow).
+HWND saved_focus(HWND top);
+void set_saved_focus(HWND top, HWND focus);
+
+// A nested message loop on the calling thread's queue: gets and dispatches
+// messages until done(ctx) returns true (checked after every message) or a
+// WM_QUIT arrives. A WM_QUIT is put back into the queue so the outer loop
+// sees it too. Returns false when it ended through WM_QUIT.
+bool run_modal_loop(HAB hab, bool (*done)(void*), void* ctx);
+
+// Presentation parameter lookup following the owner chain as the platform
+// does for inherited values; returns the number of bytes copied, 0 if none.
+ULONG inherited_presparam(HWND hwnd, ULONG id, void* buf, ULONG cb);
+
+// The robot's view of the queues: true when every queue waits with nothing
+// to retrieve, no input is waiting and no send between threads is open.
+bool all_queues_idle();
+
+}  // namespace os2::wm

@@ -1,0 +1,156 @@
+// Update regions and WM_PAINT: invalidation with and without children,
+// overlapping siblings, exposure by hiding, paint order and validation.
+#include "pm_test.h"
+
+using namespace pmtest;
+
+namespace {
+
+Log g_log;
+RECTL g_paint_rect;
+
+MRESULT EXPENTRY PaintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PAINT) {
+    g_log.add("paint " + std::to_string(WinQueryWindowUShort(hwnd, QWS_ID)));
+    HPS hps = WinBeginPaint(hwnd, 0, &g_paint_rect);
+    WinEndPaint(hps);
+    return 0;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+struct Tree {
+  HWND m_top, m_low, m_high;
+  // A top-level window 200x100 with two visible children that overlap:
+  // low (id 2) at 10,10 60x40, high (id 3) at 50,20 60x40, above low.
+  Tree(HAB hab, ULONG top_style, ULONG child_style = 0) {
+    m_top = make_window(hab, "PTree", PaintProc, HWND_DESKTOP, top_style | WS_VISIBLE, 0, 0, 200, 100, 1);
+    m_low = make_window(hab, "PTree", PaintProc, m_top, child_style | WS_VISIBLE, 10, 10, 60, 40, 2);
+    m_high = make_window(hab, "PTree", PaintProc, m_top, child_style | WS_VISIBLE, 50, 20, 60, 40, 3);
+    validate_all();
+  }
+  ~Tree() { WinDestroyWindow(m_top); }
+  void validate_all() {
+    for (HWND h : {m_top, m_low, m_high}) WinValidateRect(h, nullptr, FALSE);
+  }
+};
+
+bool dirty(HWND h) {
+  RECTL r;
+  return WinQueryUpdateRect(h, &r);
+}
+
+TEST(Paint, InvalidateReachesChildrenAsTheStylesSay) {
+  Watchdog wd;
+  PmThread pm;
+  struct Case {
+    ULONG top_style;
+    BOOL include_children;
+    bool children_dirty;
+  } cases[] = {
+      {0, FALSE, true},
+      {WS_CLIPCHILDREN, FALSE, false},
+      {WS_CLIPCHILDREN, TRUE, true},
+  };
+  for (const Case& c : cases) {
+    Tree t(pm.m_hab, c.top_style);
+    WinInvalidateRect(t.m_top, nullptr, c.include_children);
+    EXPECT_TRUE(dirty(t.m_top));
+    EXPECT_EQ(dirty(t.m_low), c.children_dirty) << c.top_style;
+    EXPECT_EQ(dirty(t.m_high), c.children_dirty) << c.top_style;
+  }
+}
+
+TEST(Paint, PartialInvalidationOnlyTouchesWindowsItCovers) {
+  Watchdog wd;
+  PmThread pm;
+  Tree t(pm.m_hab, 0);
+  RECTL r{150, 70, 190, 90};  // right of both children
+  WinInvalidateRect(t.m_top, &r, FALSE);
+  EXPECT_FALSE(dirty(t.m_low));
+  EXPECT_FALSE(dirty(t.m_high));
+  RECTL u;
+  WinQueryUpdateRect(t.m_top, &u);
+  EXPECT_EQ(u.xLeft, 150);
+  EXPECT_EQ(u.yTop, 90);
+}
+
+TEST(Paint, LowerSiblingRepaintRepairsTheOneAbove) {
+  Watchdog wd;
+  PmThread pm;
+  Tree t(pm.m_hab, WS_CLIPCHILDREN);
+  // Without WS_CLIPSIBLINGS the low window paints over the high one where
+  // they overlap, so that part of the high one is invalid too.
+  WinInvalidateRect(t.m_low, nullptr, FALSE);
+  EXPECT_TRUE(dirty(t.m_high));
+  RECTL u;
+  WinQueryUpdateRect(t.m_high, &u);
+  EXPECT_EQ(u.xLeft, 0);
+  EXPECT_EQ(u.xRight, 20);
+  EXPECT_EQ(u.yBottom, 0);
+  EXPECT_EQ(u.yTop, 30);
+  t.validate_all();
+  Tree clipped(pm.m_hab, WS_CLIPCHILDREN, WS_CLIPSIBLINGS);
+  WinInvalidateRect(clipped.m_low, nullptr, FALSE);
+  EXPECT_FALSE(dirty(clipped.m_high));
+}
+
+TEST(Paint, HidingAChildExposesWhatIsBelow) {
+  Watchdog wd;
+  PmThread pm;
+  Tree t(pm.m_hab, WS_CLIPCHILDREN);
+  WinShowWindow(t.m_high, FALSE);
+  RECTL u;
+  ASSERT_TRUE(WinQueryUpdateRect(t.m_top, &u));
+  EXPECT_EQ(u.xLeft, 50);
+  EXPECT_EQ(u.xRight, 110);
+  EXPECT_TRUE(dirty(t.m_low));
+  EXPECT_FALSE(dirty(t.m_high));
+}
+
+TEST(Paint, PaintsParentsFirstLowerSiblingsFirstAndValidates) {
+  Watchdog wd;
+  PmThread pm;
+  Tree t(pm.m_hab, 0);
+  g_log.clear();
+  RECTL r{0, 0, 200, 100};
+  WinInvalidateRect(t.m_top, &r, TRUE);
+  EXPECT_TRUE(pump_until(pm.m_hab, [] { return g_log.size() >= 3; }));
+  EXPECT_EQ(g_log.items(), (std::vector<std::string>{"paint 1", "paint 2", "paint 3"}));
+  EXPECT_EQ(g_paint_rect.xRight, 60);  // the high child's whole window
+  QMSG q;
+  EXPECT_FALSE(WinPeekMsg(pm.m_hab, &q, 0, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
+TEST(Paint, UpdateWindowPaintsAtOnceAndTimersComeBeforePaint) {
+  Watchdog wd;
+  PmThread pm;
+  Tree t(pm.m_hab, WS_CLIPCHILDREN);
+  g_log.clear();
+  WinInvalidateRect(t.m_low, nullptr, FALSE);
+  WinUpdateWindow(t.m_top);
+  EXPECT_EQ(g_log.items(), (std::vector<std::string>{"paint 2", "paint 3"}));
+  WinInvalidateRect(t.m_top, nullptr, FALSE);
+  WinStartTimer(pm.m_hab, t.m_top, 1, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  QMSG q;
+  ASSERT_TRUE(WinGetMsg(pm.m_hab, &q, 0, 0, 0));
+  EXPECT_EQ(q.msg, (ULONG)WM_TIMER);
+  WinStopTimer(pm.m_hab, t.m_top, 1);
+  ASSERT_TRUE(WinGetMsg(pm.m_hab, &q, 0, 0, 0));
+  EXPECT_EQ(q.msg, (ULONG)WM_PAINT);
+  EXPECT_EQ(q.hwnd, t.m_top);
+}
+
+TEST(Paint, InvisibleWindowsCollectNoUpdate) {
+  Watchdog wd;
+  PmThread pm;
+  HWND h = make_window(pm.m_hab, "PHidden", PaintProc, HWND_DESKTOP, 0);
+  WinInvalidateRect(h, nullptr, FALSE);
+  EXPECT_FALSE(dirty(h));
+  WinShowWindow(h, TRUE);
+  EXPECT_TRUE(dirty(h));
+  WinDestroyWindow(h);
+}
+
+}  // namespace
