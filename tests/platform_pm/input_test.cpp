@@ -1,4 +1,175 @@
-// Input routing: events go to the queue of the thread that owns the target.
+// Input through the display's path (the robot): routing to the queue of the
+// thread that owns the target, order across threads, double clicks,
+// disabled windows, capture, activation by click and the key state table.
+#include "pm/robot/robot.h"
 #include "pm_test.h"
 
-TEST(Input, Placeholder) {}
+using namespace pmtest;
+namespace robot = os2::robot;
+
+namespace {
+
+Log g_log;
+std::thread::id g_main_id;
+std::atomic<bool> g_shift_seen{false};
+
+std::string msg_name(ULONG msg) {
+  switch (msg) {
+    case WM_BUTTON1DOWN: return "down";
+    case WM_BUTTON1UP: return "up";
+    case WM_BUTTON1DBLCLK: return "dblclk";
+    case WM_CHAR: return "char";
+  }
+  return "";
+}
+
+MRESULT EXPENTRY InputProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  std::string n = msg_name(msg);
+  if (!n.empty()) {
+    if (msg == WM_CHAR && (SHORT1FROMMP(mp1) & KC_KEYUP)) return (MRESULT)TRUE;
+    std::string who = std::this_thread::get_id() == g_main_id ? "main" : "worker";
+    std::string detail;
+    if (msg == WM_CHAR) {
+      detail = " ";
+      if (SHORT1FROMMP(mp1) & KC_CHAR) detail += (char)SHORT1FROMMP(mp2);
+      if (SHORT1FROMMP(mp1) & KC_VIRTUALKEY) detail += "vk" + std::to_string(SHORT2FROMMP(mp2));
+      if (WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000) g_shift_seen = true;
+    }
+    g_log.add(who + " " + std::to_string(WinQueryWindowUShort(hwnd, QWS_ID)) + " " + n + detail);
+    return (MRESULT)TRUE;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// A worker thread owning a top-level window at (300, 100), 200 x 200, id 2.
+struct WorkerWindow {
+  std::thread m_thread;
+  std::atomic<HWND> m_hwnd{0};
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_finished{false};
+  HAB m_pump_hab;
+  // hab: the main thread's, pumped while the worker ends (its window's
+  // destruction moves the activation to the main thread's window).
+  explicit WorkerWindow(HAB hab) : m_pump_hab(hab) {
+    m_thread = std::thread([this] {
+      PmThread pm;
+      m_hwnd = make_window(pm.m_hab, "IWorker", InputProc, HWND_DESKTOP, WS_VISIBLE, 300, 100, 200, 200, 2);
+      pump_until(pm.m_hab, [this] { return m_stop.load(); }, 15000);
+      WinDestroyWindow(m_hwnd);
+      m_finished = true;
+    });
+    while (!m_hwnd) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~WorkerWindow() {
+    m_stop = true;
+    pump_until(m_pump_hab, [this] { return m_finished.load(); });
+    m_thread.join();
+  }
+};
+
+struct Desk {
+  PmThread m_pm;
+  HWND m_main;
+  Desk() {
+    g_main_id = std::this_thread::get_id();
+    g_log.clear();
+    m_main = make_window(m_pm.m_hab, "IMain", InputProc, HWND_DESKTOP, WS_VISIBLE, 0, 100, 200, 200, 1);
+  }
+  ~Desk() { WinDestroyWindow(m_main); }
+  // Pumps this thread until the robot sees every queue idle.
+  bool settle() {
+    std::atomic<bool> idle{false};
+    std::thread waiter([&] { idle = robot::wait_idle(5000); });
+    pump_until(m_pm.m_hab, [&] { return idle.load(); }, 6000);
+    waiter.join();
+    return idle;
+  }
+};
+
+TEST(Input, ClicksAndKeysReachTheOwningThreadInOrder) {
+  Watchdog wd;
+  Desk d;
+  WorkerWindow w(d.m_pm.m_hab);
+  robot::click(w.m_hwnd);
+  robot::click(d.m_main);
+  ASSERT_TRUE(d.settle());
+  // The click activated the main window, so the keys would go there; the
+  // focus set now decides, since keys find their window when they are taken.
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), d.m_main);
+  WinSetFocus(HWND_DESKTOP, w.m_hwnd);
+  robot::press("a");
+  robot::press("Enter");
+  ASSERT_TRUE(d.settle());
+  EXPECT_EQ(g_log.items(), (std::vector<std::string>{"worker 2 down", "worker 2 up", "main 1 down",
+                                                      "main 1 up", "worker 2 char a",
+                                                      "worker 2 char \rvk8"}));
+}
+
+TEST(Input, DoubleClickAndDisabledWindows) {
+  Watchdog wd;
+  Desk d;
+  robot::double_click(d.m_main);
+  ASSERT_TRUE(d.settle());
+  EXPECT_EQ(g_log.items(), (std::vector<std::string>{"main 1 down", "main 1 up", "main 1 dblclk", "main 1 up"}));
+  g_log.clear();
+  WinEnableWindow(d.m_main, FALSE);
+  robot::click(d.m_main);
+  ASSERT_TRUE(d.settle());
+  EXPECT_TRUE(g_log.items().empty());
+}
+
+TEST(Input, CaptureTakesTheMouseAndClickActivates) {
+  Watchdog wd;
+  Desk d;
+  WorkerWindow w(d.m_pm.m_hab);
+  WinSetActiveWindow(HWND_DESKTOP, w.m_hwnd);
+  robot::click(d.m_main);
+  ASSERT_TRUE(d.settle());
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), d.m_main);
+  g_log.clear();
+  WinSetCapture(HWND_DESKTOP, d.m_main);
+  robot::click(w.m_hwnd);
+  ASSERT_TRUE(d.settle());
+  WinSetCapture(HWND_DESKTOP, 0);
+  EXPECT_EQ(g_log.items(), (std::vector<std::string>{"main 1 down", "main 1 up"}));
+}
+
+TEST(Input, KeyStateTableFollowsInput) {
+  Watchdog wd;
+  Desk d;
+  WinSetFocus(HWND_DESKTOP, d.m_main);
+  g_shift_seen = false;
+  robot::press("Shift+x");
+  ASSERT_TRUE(d.settle());
+  EXPECT_TRUE(g_shift_seen);
+  EXPECT_FALSE(WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000);
+  BYTE table[256];
+  ASSERT_TRUE(WinSetKeyboardStateTable(HWND_DESKTOP, table, FALSE));
+  table[VK_NEWLINE] |= 0x80;
+  ASSERT_TRUE(WinSetKeyboardStateTable(HWND_DESKTOP, table, TRUE));
+  EXPECT_TRUE(WinGetKeyState(HWND_DESKTOP, VK_NEWLINE) & 0x8000);
+  table[VK_NEWLINE] &= ~0x80;
+  WinSetKeyboardStateTable(HWND_DESKTOP, table, TRUE);
+  EXPECT_FALSE(WinGetKeyState(HWND_DESKTOP, VK_NEWLINE) & 0x8000);
+}
+
+TEST(Robot, FindsWindowsAndAnswersCommands) {
+  Watchdog wd;
+  Desk d;
+  HWND child = make_window(d.m_pm.m_hab, "IMain", InputProc, d.m_main, WS_VISIBLE, 10, 10, 50, 20, 303);
+  EXPECT_EQ(robot::find("1/303"), child);
+  EXPECT_EQ(robot::find("1/304"), 0u);
+  EXPECT_EQ(robot::find("1"), d.m_main);
+  std::string answer;
+  std::thread t([&] { answer = robot::run_command("click 1/303"); });
+  t.join();
+  EXPECT_EQ(answer, "ok");
+  ASSERT_TRUE(d.settle());
+  EXPECT_EQ(g_log.items(), (std::vector<std::string>{"main 303 down", "main 303 up"}));
+  EXPECT_EQ(robot::run_command("key NoSuchKey"), "error unknown key NoSuchKey");
+  EXPECT_EQ(robot::run_command("click 9/9"), "error no window 9/9");
+  EXPECT_EQ(robot::run_command("bogus"), "error unknown command bogus");
+  EXPECT_EQ(robot::state(child).substr(0, 31), "id=303 visible=1 enabled=1 focu");
+}
+
+}  // namespace

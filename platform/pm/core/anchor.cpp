@@ -45,6 +45,13 @@ ThreadState::~ThreadState() {
 
 void set_error(ULONG code) { thread_state().m_error = MAKEERRORID(SEVERITY_ERROR, code); }
 
+void set_last_error(ULONG pmerr_code) { set_error(pmerr_code); }
+
+HAB current_hab() {
+  ThreadState& ts = thread_state();
+  return ts.m_queue ? ts.m_hab : 0;
+}
+
 Queue* current_queue() {
   ThreadState& ts = thread_state();
   return ts.m_queue ? ts.m_queue.get() : nullptr;

@@ -54,6 +54,25 @@ static void bring_to_top(HWND top) {
   note_scene_changed();
 }
 
+static std::vector<void (*)(HWND)>& activation_hooks() {
+  static auto* hooks = new std::vector<void (*)(HWND)>;
+  return *hooks;
+}
+
+void add_activation_hook(void (*fn)(HWND new_active)) {
+  Lock lk(mutex());
+  activation_hooks().push_back(fn);
+}
+
+static void run_activation_hooks(HWND active) {
+  std::vector<void (*)(HWND)> hooks;
+  {
+    Lock lk(mutex());
+    hooks = activation_hooks();
+  }
+  for (auto fn : hooks) fn(active);
+}
+
 static BOOL focus_change(HWND hwnd_new, ULONG fl) {
   HWND old, old_top, new_top;
   {
@@ -82,6 +101,7 @@ static BOOL focus_change(HWND hwnd_new, ULONG fl) {
     send(old_top, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(old_top));
   if (new_top && old_top != new_top && !(fl & FC_NOSETACTIVE))
     send(new_top, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(new_top));
+  if (old_top != new_top && !(fl & FC_NOSETACTIVE)) run_activation_hooks(new_top);
   if (hwnd_new && focus_moves) {
     send(hwnd_new, WM_FOCUSCHANGE, MPFROMHWND(old), MPFROM2SHORT(TRUE, fl));
     if (!(fl & FC_NOSETFOCUS)) send(hwnd_new, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));

@@ -59,7 +59,7 @@ bool input_pending_for(Queue* q);
 // (lock not held).
 void note_drawn();        // lock held
 bool present_pending();   // lock held
-void present_if_needed();
+void present_if_needed();  // also in wm.h
 // Pointer position in desktop PM coordinates (lock held).
 POINTL pointer_pos();
 

@@ -76,6 +76,7 @@ static bool retrieve(Queue* q, const Filter& f, bool remove, bool wait, QMSG* ou
     if (!q->m_sent.empty()) {
       SentMsg* s = q->m_sent.front();
       q->m_sent.pop_front();
+      q->m_idle_wait = false;
       process_sent(lk, q, s);
       continue;
     }
@@ -83,8 +84,18 @@ static bool retrieve(Queue* q, const Filter& f, bool remove, bool wait, QMSG* ou
         take_timer(q, f, remove, out) || take_paint(q, f, out)) {
       if (out->msg < WM_MOUSEFIRST || out->msg > WM_MOUSELAST) out->ptl = pointer_pos();
       if (remove) q->m_last = *out;
+      q->m_idle_wait = false;
+      bool press = out->msg == WM_BUTTON1DOWN || out->msg == WM_BUTTON2DOWN ||
+                   out->msg == WM_BUTTON3DOWN || out->msg == WM_BUTTON1DBLCLK ||
+                   out->msg == WM_BUTTON2DBLCLK || out->msg == WM_BUTTON3DBLCLK;
+      if (remove && press) {
+        lk.unlock();
+        activate_for_click(out->hwnd);
+      }
       return true;
     }
+    // Nothing to retrieve: the thread counts as idle until it gets a message.
+    q->m_idle_wait = true;
     if (!wait) return false;
     if (present_pending()) {
       lk.unlock();
@@ -93,18 +104,16 @@ static bool retrieve(Queue* q, const Filter& f, bool remove, bool wait, QMSG* ou
       continue;
     }
     Clock::time_point due = next_timer_due(q);
-    q->m_idle_wait = true;
     if (due == Clock::time_point::max())
       q->m_thread->m_cv.wait(lk);
     else
       q->m_thread->m_cv.wait_until(lk, due);
-    q->m_idle_wait = false;
   }
 }
 
 bool all_queues_idle() {
   Lock lk(mutex());
-  if (g_sends_in_flight > 0) return false;
+  if (g_sends_in_flight > 0 || !system_input_empty()) return false;
   for (auto& q : all_queues()) {
     if (!q->m_idle_wait) return false;
     if (has_work(q.get())) return false;

@@ -65,7 +65,8 @@ struct Queue {
   // Sent messages being processed on this thread, innermost last.
   std::vector<SentMsg*> m_receiving;
   bool m_alive = true;
-  // True while the thread blocks in its get loop with nothing to retrieve.
+  // Set when the get loop last found nothing to retrieve, cleared when it
+  // takes a message.
   bool m_idle_wait = false;
   bool m_quit_pending = false;
   QMSG m_last{};

@@ -12,6 +12,14 @@ namespace os2::wm {
 // Runs fn once, at the first WinInitialize of the process (register the
 // system classes there). Call from a static initialiser.
 void add_init_hook(void (*fn)());
+// The calling thread's WinGetLastError value (severity error).
+void set_last_error(ULONG pmerr_code);
+// The calling thread's anchor block when it has a message queue, else 0.
+HAB current_hab();
+// Called on the thread that changed the activation, after WM_ACTIVATE(TRUE)
+// went to the newly active top-level window (0 when none is active).
+void add_activation_hook(void (*fn)(HWND new_active));
+
 // Registers a class process-wide (WC_* atom or name), visible to every thread.
 bool register_system_class(PCSZ name, PFNWP proc, ULONG class_style, ULONG cb_words);
 // The class name of a window ("#3" for WC_BUTTON, or the registered name).
@@ -55,5 +63,7 @@ ULONG inherited_presparam(HWND hwnd, ULONG id, void* buf, ULONG cb);
 // The robot's view of the queues: true when every queue waits with nothing
 // to retrieve, no input is waiting and no send between threads is open.
 bool all_queues_idle();
+// Hands pending scene changes and drawing to the display now.
+void present_if_needed();
 
 }  // namespace os2::wm
