@@ -317,3 +317,85 @@ TEST(Window, FocusChangeMessagesInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<int> g_pp_changes{0};
+MRESULT EXPENTRY PresProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PRESPARAMCHANGED && LONGFROMMP(mp1) == PP_FONTNAMESIZE) g_pp_changes++;
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST(Window, PresParamsFromCreationAndInheritedFromOwner) {
+  Watchdog wd;
+  PmThread pm;
+  // A PRESPARAMS block as templates carry it: total size, then id, size, bytes.
+  struct {
+    ULONG cb, id, cbValue;
+    char value[4];
+  } block = {12, PP_FONTNAMESIZE, 4, {'1', '6', '.', 0}};
+  WinRegisterClass(pm.m_hab, "WPres", PresProc, 0, 0);
+  HWND owner = WinCreateWindow(HWND_DESKTOP, "WPres", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 1, 0, &block);
+  HWND child = WinCreateWindow(owner, "WPres", "", 0, 0, 0, 5, 5, owner, HWND_TOP, 2, 0, 0);
+  char buf[32] = "";
+  ULONG found = 0;
+  EXPECT_EQ(WinQueryPresParam(child, PP_FONTNAMESIZE, 0, &found, sizeof buf, buf, 0), 4u);
+  EXPECT_STREQ(buf, "16.");
+  EXPECT_EQ(found, (ULONG)PP_FONTNAMESIZE);
+  EXPECT_EQ(WinQueryPresParam(child, PP_FONTNAMESIZE, 0, &found, sizeof buf, buf, QPF_NOINHERIT), 0u);
+  g_pp_changes = 0;
+  const char font[] = "10.Ms Sans Serif";
+  EXPECT_TRUE(WinSetPresParam(child, PP_FONTNAMESIZE, sizeof font, (PVOID)font));
+  EXPECT_EQ(g_pp_changes.load(), 1);
+  EXPECT_EQ(WinQueryPresParam(child, PP_BACKGROUNDCOLOR, PP_FONTNAMESIZE, &found, sizeof buf, buf, QPF_NOINHERIT),
+            sizeof font);
+  EXPECT_STREQ(buf, font);
+  EXPECT_TRUE(WinRemovePresParam(child, PP_FONTNAMESIZE));
+  EXPECT_FALSE(WinRemovePresParam(child, PP_FONTNAMESIZE));
+  WinDestroyWindow(owner);
+}
+
+// The bootstrap's hand-over: a worker hides the progress window, cannot
+// destroy it from its thread, sets the done flag and ends; the main loop runs
+// `while (!done)` and is woken by the window's timer.
+std::atomic<int> g_done{0};
+MRESULT EXPENTRY ProgressProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_TIMER) return 0;
+  if (msg == WM_USER) {
+    WinDestroyWindow(hwnd);
+    g_done = 1;
+    return 0;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST(Window, WorkerHandsOverAndMainLoopEnds) {
+  Watchdog wd;
+  for (bool error_path : {false, true}) {
+    PmThread pm;
+    g_done = 0;
+    HWND hwnd = make_window(pm.m_hab, "WProgress", ProgressProc, HWND_DESKTOP, WS_VISIBLE);
+    WinStartTimer(pm.m_hab, hwnd, 2500, 50);
+    std::thread worker([hwnd, error_path] {
+      PmThread wpm;
+      WinShowWindow(hwnd, FALSE);
+      if (error_path) {
+        WinPostMsg(hwnd, WM_USER, MPFROMLONG(5), 0);
+      } else {
+        WinDestroyWindow(hwnd);
+        g_done = 1;
+      }
+    });
+    QMSG q;
+    while (!g_done) {
+      WinGetMsg(pm.m_hab, &q, 0, 0, 0);
+      WinDispatchMsg(pm.m_hab, &q);
+    }
+    worker.join();
+    EXPECT_FALSE(WinIsWindowVisible(hwnd));
+    EXPECT_EQ(WinIsWindow(pm.m_hab, hwnd) != 0, !error_path);
+    WinDestroyWindow(hwnd);
+  }
+}
+
+}  // namespace
