@@ -3,6 +3,7 @@
 // closed there: pending senders get 0 and its windows and timers go away.
 #include <atomic>
 
+#include "host/threads.h"
 #include "host/trace.h"
 #include "pm/core/internal.h"
 #include "pm/core/wm.h"
@@ -15,12 +16,11 @@ std::mutex& mutex() {
   return *m;
 }
 
-static std::atomic<TID> g_next_tid{1};
 static std::atomic<HAB> g_next_hab{1};
 
 ThreadState& thread_state() {
   thread_local ThreadState ts;
-  if (ts.m_tid == 0) ts.m_tid = g_next_tid++;
+  if (ts.m_tid == 0) ts.m_tid = current_tid();
   return ts;
 }
 

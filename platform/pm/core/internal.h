@@ -63,6 +63,9 @@ void present_if_needed();  // also in wm.h
 // Pointer position in desktop PM coordinates (lock held).
 POINTL pointer_pos();
 
+// inherited_presparam of wm.h with the lock held.
+ULONG inherited_presparam_locked(HWND hwnd, ULONG id, void* buf, ULONG cb);
+
 // Focus bookkeeping when a window goes away (lock not held).
 void focus_window_gone(HWND hwnd, HWND parent, HWND owner);
 void focus_window_hidden(HWND hwnd);    // lock not held

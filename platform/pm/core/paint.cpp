@@ -50,7 +50,12 @@ static HPS make_space(Window* w, const Region& clip) {
   Surface* s = surface_of(w, &rect);
   if (!s) return 0;
   HPS hps = create_window_ps(s, rect, region_to_device(s, clip));
-  if (hps) g_spaces[hps] = PaintPs{w->m_hwnd, s};
+  if (!hps) return 0;
+  g_spaces[hps] = PaintPs{w->m_hwnd, s};
+  // As on the platform, the space starts with the window's font
+  // presentation parameter (its own or inherited along the owner chain).
+  char font[128] = "";
+  if (inherited_presparam_locked(w->m_hwnd, PP_FONTNAMESIZE, font, sizeof font - 1)) ps_set_font(hps, font);
   return hps;
 }
 

@@ -606,7 +606,11 @@ BOOL APIENTRY WinQueryWindowProcess(HWND hwnd, PPID ppid, PTID ptid) {
     set_error(PMERR_INVALID_HWND);
     return FALSE;
   }
-  if (ppid) *ppid = 1;
+  if (ppid) {
+    PTIB tib;
+    PPIB pib;
+    *ppid = DosGetInfoBlocks(&tib, &pib) == 0 ? pib->pib_ulpid : 0;
+  }
   if (ptid) *ptid = w->m_queue->m_tid;
   return TRUE;
 }

@@ -27,6 +27,10 @@ static Window* window_or_error(HWND hwnd) {
 
 ULONG inherited_presparam(HWND hwnd, ULONG id, void* buf, ULONG cb) {
   Lock lk(mutex());
+  return inherited_presparam_locked(hwnd, id, buf, cb);
+}
+
+ULONG inherited_presparam_locked(HWND hwnd, ULONG id, void* buf, ULONG cb) {
   for (Window* w = get(hwnd); w && w->m_hwnd != HWND_DESKTOP; w = get(w->m_owner ? w->m_owner : w->m_parent)) {
     for (const PresParam& p : w->m_presparams)
       if (p.m_id == id) {
@@ -93,9 +97,21 @@ BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
 }
 
 BOOL APIENTRY WinSetWindowBits(HWND hwnd, LONG index, ULONG flData, ULONG flMask) {
-  ULONG v = WinQueryWindowULong(hwnd, index);
-  if (WinGetLastError(0)) return FALSE;
-  return WinSetWindowULong(hwnd, index, (v & ~flMask) | (flData & flMask));
+  Lock lk(mutex());
+  Window* w = window_or_error(hwnd);
+  if (!w) return FALSE;
+  ULONG* slot = nullptr;
+  ULONG word;
+  if (index == QWL_STYLE) {
+    slot = &w->m_style;
+  } else {
+    if (!word_range_ok(w, index, 4)) return FALSE;
+    memcpy(&word, w->m_words.data() + index, 4);
+    slot = &word;
+  }
+  *slot = (*slot & ~flMask) | (flData & flMask);
+  if (index != QWL_STYLE) memcpy(w->m_words.data() + index, &word, 4);
+  return TRUE;
 }
 
 PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, LONG index) {
