@@ -39,7 +39,9 @@ std::string slurp(const std::string& path) {
 std::string run_child(const std::string& backend, const std::string& png, bool xvfb, int* status) {
   std::string command = "OS2_PM_SDL_CHILD=" + png + " OS2_DISPLAY=" + backend +
                         " OS2_SCREEN=320x240 ASAN_OPTIONS=detect_leaks=0 timeout 120 ";
-  if (xvfb) command += "xvfb-run -a -s '-screen 0 1024x768x24' ";
+  // A server number of its own: two "xvfb-run -a" starting at once may pick
+  // the same free number.
+  if (xvfb) command += "xvfb-run -n " + std::to_string(200 + getpid() % 700) + " -s '-screen 0 1024x768x24' ";
   command += "'" + self_exe() + "' --gtest_filter=PmSdlChild.* 2>&1";
   FILE* child = popen(command.c_str(), "r");
   std::string output;

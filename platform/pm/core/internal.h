@@ -28,7 +28,7 @@ MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // when the owner thread has gone.
 MRESULT run_on_owner(HWND hwnd, std::function<MRESULT()> fn);
 // Processes one incoming sent message (lock held; released while it runs).
-void process_sent(Lock& lk, Queue* q, SentMsg* s);
+void process_sent(Lock& lk, Queue* q, std::shared_ptr<SentMsg> s);
 // Answers every sent message still queued to q with 0 (lock held).
 void fail_pending_sends(Queue* q);
 bool post(Queue* q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);  // lock held

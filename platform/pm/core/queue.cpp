@@ -74,7 +74,7 @@ static bool retrieve(Queue* q, const Filter& f, bool remove, bool wait, QMSG* ou
   release_input_lock(q);
   for (;;) {
     if (!q->m_sent.empty()) {
-      SentMsg* s = q->m_sent.front();
+      auto s = q->m_sent.front();
       q->m_sent.pop_front();
       q->m_idle_wait = false;
       process_sent(lk, q, s);

@@ -30,7 +30,7 @@ MRESULT call_window(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return proc(hwnd, msg, mp1, mp2);
 }
 
-void process_sent(Lock& lk, Queue* q, SentMsg* s) {
+void process_sent(Lock& lk, Queue* q, std::shared_ptr<SentMsg> s) {
   q->m_receiving.push_back(s);
   lk.unlock();
   MRESULT r = s->m_call ? s->m_call() : call_window(s->m_hwnd, s->m_msg, s->m_mp1, s->m_mp2);
@@ -44,7 +44,7 @@ void process_sent(Lock& lk, Queue* q, SentMsg* s) {
 }
 
 void fail_pending_sends(Queue* q) {
-  for (SentMsg* s : q->m_sent) {
+  for (auto& s : q->m_sent) {
     s->m_result = 0;
     s->m_done = true;
     s->m_sender->m_cv.notify_all();
@@ -53,18 +53,19 @@ void fail_pending_sends(Queue* q) {
 }
 
 // Queues s on the receiver and waits for its answer (lock held).
-static MRESULT send_across(Lock& lk, Queue* target, SentMsg& s) {
+static MRESULT send_across(Lock& lk, Queue* target, const std::shared_ptr<SentMsg>& sp) {
   ThreadState& ts = thread_state();
+  SentMsg& s = *sp;
   s.m_sender = &ts;
   s.m_sender_hmq = ts.m_queue ? ts.m_queue->m_hmq : 0;
   if (!target->m_alive || !target->m_thread) return 0;
-  target->m_sent.push_back(&s);
+  target->m_sent.push_back(sp);
   g_sends_in_flight++;
   wake(target);
   while (!s.m_done) {
     Queue* own = ts.m_queue.get();
     if (own && !own->m_sent.empty()) {
-      SentMsg* in = own->m_sent.front();
+      auto in = own->m_sent.front();
       own->m_sent.pop_front();
       process_sent(lk, own, in);
       continue;
@@ -90,11 +91,11 @@ MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     lk.unlock();
     return call_window(hwnd, msg, mp1, mp2);
   }
-  SentMsg s;
-  s.m_hwnd = hwnd;
-  s.m_msg = msg;
-  s.m_mp1 = mp1;
-  s.m_mp2 = mp2;
+  auto s = std::make_shared<SentMsg>();
+  s->m_hwnd = hwnd;
+  s->m_msg = msg;
+  s->m_mp1 = mp1;
+  s->m_mp2 = mp2;
   std::shared_ptr<Queue> target = w->m_queue;
   return send_across(lk, target.get(), s);
 }
@@ -110,9 +111,9 @@ MRESULT run_on_owner(HWND hwnd, std::function<MRESULT()> fn) {
     lk.unlock();
     return fn();
   }
-  SentMsg s;
-  s.m_hwnd = hwnd;
-  s.m_call = std::move(fn);
+  auto s = std::make_shared<SentMsg>();
+  s->m_hwnd = hwnd;
+  s->m_call = std::move(fn);
   std::shared_ptr<Queue> target = w->m_queue;
   return send_across(lk, target.get(), s);
 }
@@ -144,7 +145,7 @@ BOOL APIENTRY WinReplyMsg(HAB hab, HMQ hmqSender, HMQ hmqReceiver, MRESULT mresu
     return FALSE;
   }
   for (auto it = q->m_receiving.rbegin(); it != q->m_receiving.rend(); ++it) {
-    SentMsg* s = *it;
+    SentMsg* s = it->get();
     if (!s->m_done && s->m_sender_hmq == hmqSender) {
       s->m_result = mresult;
       s->m_done = true;

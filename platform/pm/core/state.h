@@ -60,10 +60,11 @@ struct Queue {
   ThreadState* m_thread = nullptr;
   LONG m_size = 0;
   std::deque<QMSG> m_posted;
-  std::deque<SentMsg*> m_sent;
+  std::deque<std::shared_ptr<SentMsg>> m_sent;
   std::vector<Timer> m_timers;
-  // Sent messages being processed on this thread, innermost last.
-  std::vector<SentMsg*> m_receiving;
+  // Sent messages being processed on this thread, innermost last. Shared
+  // with the sender, which may be released early by WinReplyMsg.
+  std::vector<std::shared_ptr<SentMsg>> m_receiving;
   bool m_alive = true;
   // Set when the get loop last found nothing to retrieve, cleared when it
   // takes a message.
