@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -106,6 +107,17 @@ APIRET resolve_program(PCSZ name, std::string* host) {
   return NO_ERROR;
 }
 
+// Directory of the shared library this code is in.
+std::string layer_directory() {
+  Dl_info info;
+  if (!dladdr((void*)&layer_directory, &info) || !info.dli_fname) return std::string();
+  char real[PATH_MAX];
+  if (!realpath(info.dli_fname, real)) return std::string();
+  std::string dir = real;
+  size_t slash = dir.rfind('/');
+  return slash == std::string::npos ? std::string() : dir.substr(0, slash);
+}
+
 }  // namespace
 
 void split_tail(const std::string& tail, std::vector<std::string>* words) {
@@ -161,18 +173,35 @@ APIRET exec_program(PCHAR fail_name, LONG cb_fail, ULONG flags, PCSZ args, PCSZ 
   for (std::string& w : words) argv.push_back(&w[0]);
   argv.push_back(nullptr);
 
-  std::vector<char*> envp;
+  // The child finds the platform's library where this process found it, as
+  // the platform's programs find its libraries wherever they are written out.
+  std::vector<std::string> env_strings;
   if (env) {
-    for (const char* p = env; *p; p += strlen(p) + 1) envp.push_back(const_cast<char*>(p));
-    envp.push_back(nullptr);
+    for (const char* p = env; *p; p += strlen(p) + 1) env_strings.push_back(p);
+  } else {
+    for (char** e = environ; e && *e; ++e) env_strings.push_back(*e);
   }
+  std::string libdir = layer_directory();
+  if (!libdir.empty()) {
+    bool found = false;
+    for (std::string& e : env_strings) {
+      if (e.compare(0, 16, "LD_LIBRARY_PATH=") == 0) {
+        found = true;
+        if (e.find(libdir) == std::string::npos) e = "LD_LIBRARY_PATH=" + libdir + (e.size() > 16 ? ":" + e.substr(16) : "");
+      }
+    }
+    if (!found) env_strings.push_back("LD_LIBRARY_PATH=" + libdir);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env_strings) envp.push_back(&e[0]);
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   MappedPath cwd;
   std::string cur = std::string(1, (char)('A' + current_drive() - 1)) + ":\\" + drive_cwd(current_drive());
   if (map_path(cur.c_str(), &cwd) == NO_ERROR) posix_spawn_file_actions_addchdir_np(&fa, cwd.host.c_str());
   pid_t pid = 0;
-  int err = posix_spawn(&pid, host.c_str(), &fa, nullptr, argv.data(), env ? envp.data() : environ);
+  int err = posix_spawn(&pid, host.c_str(), &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
   if (err) {
     copy_out(fail_name, cb_fail, name);

@@ -4,6 +4,7 @@
 #include <os2.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <fstream>
@@ -125,6 +126,7 @@ TEST(Exec, ArgumentBlockExitCodesAndSignals) {
   ScratchDrives s;
   s.put("args.cmd", "#!/bin/sh\nprintf '%s|' \"$0\" \"$@\" > out.txt\nexit 7\n");
   s.put("trap.cmd", "#!/bin/sh\nkill -SEGV $$\n");
+  s.put("env.cmd", "#!/bin/sh\necho \"$LD_LIBRARY_PATH\" > env.txt\n");
   RESULTCODES res;
   char fail[80] = {};
   const char args[] = "C:\\ARGS.CMD\0a \"b c\"  d\\\"e\0";
@@ -135,9 +137,24 @@ TEST(Exec, ArgumentBlockExitCodesAndSignals) {
   ASSERT_EQ(DosExecPgm(fail, sizeof fail, EXEC_SYNC, "trap\0\0", nullptr, &res, "C:\\trap.cmd"), (APIRET)NO_ERROR);
   EXPECT_EQ(res.codeTerminate, (ULONG)TC_TRAP);
   EXPECT_EQ(res.codeResult, (ULONG)SIGSEGV);
+  // The child finds the platform's library: its directory leads LD_LIBRARY_PATH.
+  ASSERT_EQ(DosExecPgm(fail, sizeof fail, EXEC_SYNC, "env\0\0", "A=1\0\0", &res, "C:\\env.cmd"), (APIRET)NO_ERROR);
+  EXPECT_EQ(slurp(s.c() + "/env.txt"), std::string(OS2_BUILD_LIB_DIR) + "\n");
   EXPECT_EQ(DosExecPgm(fail, sizeof fail, EXEC_SYNC, nullptr, nullptr, &res, "C:\\none.exe"),
             (APIRET)ERROR_FILE_NOT_FOUND);
   EXPECT_STREQ(fail, "C:\\none.exe");
+}
+
+TEST(Exit, EndsTheProcessWithItsCodeThroughTheExitHandlers) {
+  pid_t child = fork();
+  if (child == 0) {
+    atexit([] { fputs("exit handler ran\n", stderr); });
+    DosExit(EXIT_PROCESS, 9);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 9);
 }
 
 TEST(Modules, LoadResolveAndFree) {
