@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "install_mode.h"
 #include "messages.h"
 #include "paths.h"
 #include "signals.h"
@@ -165,7 +166,7 @@ void RunCommand(int argc, char** argv) {
   }
   InstallCtrlCHandler();
   if (strcmp(argv[1], "/KoVrePaLuMiDe") == 0) {
-    ShowMessage(MSG_SYNTAX, STATUS_SYNTAX, NULL);
+    InstallModeCommand(argc, argv);
   } else if (argv[1][0] == '/') {
     ShowMessage(MSG_SYNTAX, STATUS_SYNTAX, NULL);
   } else {

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "grouptable.h"
 #include "pack_layout.h"
 
 static void Usage() {
   fprintf(stderr,
           "usage: pack [options] OUTPUT FILE...\n"
+          "       pack --group-table DESCRIPTION TABLE [IMAGES] [--flat]  (see docs/unpack-install.md)\n"
           "  --format=1.1|1.2|1.3|2.0  header version (default 2.0; 1.1 and 1.3 hold one file)\n"
           "  --ver=WORD                version word of a 1.1/1.2 header (default 0x0A14)\n"
           "  --as=NAME                 stored name of the next FILE (default: its file name)\n"
@@ -47,6 +49,7 @@ static bool Number(const char* text, long* out) {
 }
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && strcmp(argv[1], "--group-table") == 0) return GroupTableCommand(argc - 1, argv + 1);
   PackOptions opt;
   std::string format = "2.0";
   std::string output;
