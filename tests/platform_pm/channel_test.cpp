@@ -4,6 +4,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <cstring>
 
 #include "pm_test.h"
@@ -96,6 +98,36 @@ TEST(Channel, ClientDrivesTheProgram) {
                                                 "error no window 100/999", "error unknown key Ctrl+Bogus",
                                                 "ok", "ok", "ok", "ok"}));
   EXPECT_EQ(g_clicks.load(), 2);
+  WinDestroyWindow(top);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Channel, CommandLineClient) {
+  Watchdog wd;
+  PmThread pm;
+  HWND top = make_window(pm.m_hab, "CTop", ChannelProc, HWND_DESKTOP, WS_VISIBLE, 100, 100, 300, 200, 100);
+  const char* build = std::getenv("OS2_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  std::string cmd = std::string(build) + "/bin/os2robot " + socket_path() +
+                    " ping 'text 100' 'key Nope' 'text 100' 2>&1";
+  std::string output;
+  int status = -1;
+  std::atomic<bool> done{false};
+  std::thread client([&] {
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[256];
+    while (p && fgets(buf, sizeof buf, p)) output += buf;
+    status = p ? pclose(p) : -1;
+    done = true;
+  });
+  EXPECT_TRUE(pump_until(pm.m_hab, [&] { return done.load(); }, 10000));
+  client.join();
+  // It stops at the first error answer.
+  EXPECT_EQ(output, "ok\nok Source directory\nerror unknown key Nope\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   WinDestroyWindow(top);
 }
 
