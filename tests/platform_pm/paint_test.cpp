@@ -154,3 +154,116 @@ TEST(Paint, InvisibleWindowsCollectNoUpdate) {
 }
 
 }  // namespace
+
+#include "display/display.h"
+#include "pm/core/wm.h"
+
+namespace {
+
+// Pels on the desktop at PM coordinates.
+uint32_t pel_at(LONG x, LONG y) {
+  os2::wm::present_if_needed();
+  return os2::display_read_pel(x, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 1 - y);
+}
+
+constexpr uint32_t k_blue = 0x0000FF, k_red = 0xFF0000, k_green = 0x00FF00;
+
+MRESULT EXPENTRY FillProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PAINT) {
+    RECTL r;
+    HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+    WinQueryWindowRect(hwnd, &r);
+    WinFillRect(hps, &r, (LONG)WinQueryWindowULong(hwnd, 0));
+    WinEndPaint(hps);
+    return 0;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+HWND filled(HAB hab, HWND parent, ULONG style, LONG x, LONG y, LONG cx, LONG cy, LONG color) {
+  HWND h = make_window(hab, "PFill", FillProc, parent, style | WS_VISIBLE, x, y, cx, cy);
+  WinSetWindowULong(h, 0, (ULONG)color);
+  return h;
+}
+
+// A top-level window at (300, 300), 200 x 100, blue, with a red child at
+// (20, 20) 50 x 40 and a second child overlapping it at (60, 30) 50 x 40.
+struct Scene {
+  HWND m_top, m_child, m_over;
+  Scene(HAB hab, ULONG top_style, ULONG child_style) {
+    m_top = filled(hab, HWND_DESKTOP, top_style, 300, 300, 200, 100, CLR_BLUE);
+    m_child = filled(hab, m_top, child_style, 20, 20, 50, 40, CLR_RED);
+    m_over = filled(hab, m_top, child_style, 60, 30, 50, 40, CLR_GREEN);
+    WinUpdateWindow(m_top);
+  }
+  ~Scene() { WinDestroyWindow(m_top); }
+};
+
+TEST(PaintPels, ChildrenPaintAfterTheirParent) {
+  Watchdog wd;
+  PmThread pm;
+  Scene s(pm.m_hab, 0, 0);
+  EXPECT_EQ(pel_at(305, 305), k_blue);
+  EXPECT_EQ(pel_at(325, 325), k_red);
+  EXPECT_EQ(pel_at(365, 335), k_green);  // the upper child covers the lower one
+}
+
+TEST(PaintPels, WindowSpaceClipsChildrenAndSiblingsAsTheStylesSay) {
+  Watchdog wd;
+  PmThread pm;
+  struct Case {
+    ULONG top_style, child_style;
+    uint32_t child_after, overlap_after;
+  } cases[] = {
+      {0, 0, k_blue, k_blue},
+      {WS_CLIPCHILDREN, 0, k_red, k_green},
+  };
+  for (const Case& c : cases) {
+    Scene s(pm.m_hab, c.top_style, c.child_style);
+    HPS hps = WinGetPS(s.m_top);
+    RECTL all{0, 0, 200, 100};
+    WinFillRect(hps, &all, CLR_BLUE);
+    WinReleasePS(hps);
+    EXPECT_EQ(pel_at(325, 325), c.child_after) << c.top_style;
+    EXPECT_EQ(pel_at(365, 335), c.overlap_after) << c.top_style;
+  }
+  // A lower sibling with WS_CLIPSIBLINGS leaves the one above alone.
+  Scene s(pm.m_hab, WS_CLIPCHILDREN, WS_CLIPSIBLINGS);
+  HPS hps = WinGetPS(s.m_child);
+  RECTL all{0, 0, 50, 40};
+  WinFillRect(hps, &all, CLR_BLUE);
+  WinReleasePS(hps);
+  EXPECT_EQ(pel_at(325, 325), k_blue);
+  EXPECT_EQ(pel_at(365, 335), k_green);
+}
+
+TEST(PaintPels, BeginPaintDrawsOnlyTheUpdateRegion) {
+  Watchdog wd;
+  PmThread pm;
+  Scene s(pm.m_hab, WS_CLIPCHILDREN, 0);
+  WinSetWindowULong(s.m_top, 0, (ULONG)CLR_GREEN);
+  RECTL part{150, 10, 190, 90};
+  WinInvalidateRect(s.m_top, &part, FALSE);
+  WinUpdateWindow(s.m_top);
+  EXPECT_EQ(pel_at(460, 350), k_green);
+  EXPECT_EQ(pel_at(440, 350), k_blue);
+  EXPECT_EQ(pel_at(305, 305), k_blue);
+}
+
+TEST(PaintPels, HiddenTopLevelWindowLeavesTheDesktop) {
+  Watchdog wd;
+  PmThread pm;
+  uint32_t before = pel_at(305, 305);
+  {
+    Scene s(pm.m_hab, 0, 0);
+    EXPECT_EQ(pel_at(305, 305), k_blue);
+    WinShowWindow(s.m_top, FALSE);
+    EXPECT_EQ(pel_at(305, 305), before);
+    WinShowWindow(s.m_top, TRUE);
+    WinUpdateWindow(s.m_top);
+    EXPECT_EQ(pel_at(305, 305), k_blue);
+  }
+  EXPECT_EQ(pel_at(305, 305), before);
+}
+
+}  // namespace
