@@ -5,18 +5,9 @@
 
 #include "install_run.h"
 #include "messages.h"
+#include "paths.h"
 
 static int IsDrive(PCSZ arg) { return arg[0] != 0 && arg[1] == ':'; }
-
-static int SameNoCase(PCSZ a, PCSZ b) {
-  for (; *a && *b; a++, b++) {
-    CHAR x = *a, y = *b;
-    if (x >= 'a' && x <= 'z') x = (CHAR)(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = (CHAR)(y - 'a' + 'A');
-    if (x != y) return 0;
-  }
-  return *a == *b;
-}
 
 static LONG Syntax() {
   ShowMessage(MSG_SYNTAX, STATUS_SYNTAX, NULL);
@@ -76,7 +67,7 @@ LONG ParseInstallArgs(int argc, char** argv) {
   for (; next <= count; next++) {
     if (strcmp(argv[next], "/SE") == 0 && !Install.silent) {
       Install.silent = 1;
-    } else if (SameNoCase(argv[next], "/V") && !Install.verify) {
+    } else if (CompareNoCase(argv[next], "/V") == 0 && !Install.verify) {
       Install.verify = 1;
     } else {
       return Syntax();

@@ -7,22 +7,9 @@
 #include "install_run.h"
 #include "install_restore.h"
 #include "messages.h"
+#include "paths.h"
 
 static USHORT Word(const BYTE* p) { return (USHORT)(p[0] | (p[1] << 8)); }
-
-static void UpperCase(PCHAR s) {
-  COUNTRYCODE cc = {0, 0};
-  DosMapCase((ULONG)strlen(s), &cc, s);
-}
-
-static int SameNoCase(PCSZ a, PCSZ b) {
-  CHAR x[UNPACK_PATH], y[UNPACK_PATH];
-  snprintf(x, sizeof x, "%s", a);
-  snprintf(y, sizeof y, "%s", b);
-  UpperCase(x);
-  UpperCase(y);
-  return strcmp(x, y) == 0;
-}
 
 // The source path of a file on its diskette, upper-cased; 0 when too long.
 static int FormSourcePath(PCHAR path, ULONG diskette, PCSZ name) {
@@ -133,7 +120,7 @@ void ProcessGroupFiles(ULONG entry) {
     name[FILE_NAME_FIELD] = 0;
     if (Run.status > Install.highest) Install.highest = Run.status;
     if (Run.status != STATUS_INTERRUPTED) Run.status = STATUS_OK;
-    if (Install.single && !SameNoCase(name, Install.single_name)) continue;
+    if (Install.single && CompareNoCase(name, Install.single_name) != 0) continue;
     ProcessFile(rec[0], name, target_dir);
     if (Install.single) {
       found = 1;

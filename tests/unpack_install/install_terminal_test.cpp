@@ -6,17 +6,23 @@
 
 namespace {
 
-class InstallTerminal : public InstallFixture {};
+class InstallTerminal : public InstallFixture {
+ protected:
+  // The shell line that runs install mode in the pane, then reports its
+  // exit code and the terminal's line editing.
+  std::string command_line() {
+    write(root / "src/one", "first file\r\n");
+    fs::create_directories(root / "c/APP");
+    make_table("title Sample Product 1.0\ngroup 1 0 \\APP\nfile 0 ONE.TXT src/one\n");
+    return "cd " + root.string() + " && echo before-install && env -u OS2_VIO -u OS2_VIO_DISPLAY '" + drives() +
+           "' TERM=xterm-256color " + UNPACK_PATH_ +
+           " /KoVrePaLuMiDe 'D:\\TABLE.BIN' C: 1; echo rc=$?; stty -a | grep -o -- '-*icanon'; sleep 60";
+  }
+};
 
 TEST_F(InstallTerminal, PromptOnTheTerminal) {
   if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
-  write(root / "src/one", "first file\r\n");
-  fs::create_directories(root / "c/APP");
-  make_table("title Sample Product 1.0\ngroup 1 0 \\APP\nfile 0 ONE.TXT src/one\n");
-  std::string command = "cd " + root.string() + " && echo before-install && env -u OS2_VIO -u OS2_VIO_DISPLAY " +
-                        "'" + drives() + "'" + " TERM=xterm-256color " + UNPACK_PATH_ +
-                        " /KoVrePaLuMiDe 'D:\\TABLE.BIN' C: 1; echo rc=$?; sleep 60";
-  TmuxPane pane(command);
+  TmuxPane pane(command_line());
   ASSERT_TRUE(pane.ok());
   ASSERT_TRUE(pane.wait_for("Then, press Enter.")) << pane.screen();
   EXPECT_TRUE(pane.alternate_on());
@@ -40,6 +46,21 @@ TEST_F(InstallTerminal, PromptOnTheTerminal) {
   EXPECT_TRUE(contains(screen, "C:\\APP\\ONE.TXT\n")) << screen;
   EXPECT_TRUE(contains(screen, "       1 file(s) unpacked.")) << screen;
   EXPECT_EQ("first file\r\n", read(root / "c/APP/ONE.TXT"));
+  EXPECT_TRUE(contains(screen, "\nicanon")) << screen;
+}
+
+TEST_F(InstallTerminal, CtrlCAtThePromptRestoresTheTerminal) {
+  if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
+  TmuxPane pane(command_line());
+  ASSERT_TRUE(pane.ok());
+  ASSERT_TRUE(pane.wait_for("Then, press Enter.")) << pane.screen();
+  pane.keys("C-c");
+  ASSERT_TRUE(pane.wait_for("rc=3")) << pane.screen();
+  EXPECT_FALSE(pane.alternate_on());
+  std::string screen = pane.screen();
+  EXPECT_TRUE(contains(screen, "before-install\n^C\n")) << screen;
+  EXPECT_TRUE(contains(screen, "\nicanon")) << screen;
+  EXPECT_FALSE(fs::exists(root / "c/APP/ONE.TXT"));
 }
 
 }  // namespace

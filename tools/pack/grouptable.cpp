@@ -100,6 +100,7 @@ bool ReadDescription(const std::string& path, Description* d) {
       GroupFile f;
       if (!Byte(disk, &f.diskette)) return Fail(where, "file DISKETTE NAME [HOST] [plain|packed]: diskette 0 to 255");
       if (name.empty() || name.size() > NAME_FIELD - 1) return Fail(where, "a file name of 1 to 12 characters");
+      if (name.find_first_of("/\\:") != std::string::npos) return Fail(where, "a file name holds no path");
       if (host == "plain" || host == "packed") {
         kind = host;
         host.clear();
