@@ -38,8 +38,9 @@ struct Binding {
 };
 
 std::mutex g_lock;
-std::vector<Binding> g_bindings;
-std::map<std::string, MessageFile> g_files;
+// Never destroyed: other threads may still call in while exit handlers run.
+std::vector<Binding>& g_bindings = *new std::vector<Binding>;
+std::map<std::string, MessageFile>& g_files = *new std::map<std::string, MessageFile>;
 
 // The file name without its directory, lower-cased: the key of bindings.
 std::string file_key(PCSZ file) {

@@ -102,7 +102,7 @@ ULONG resolve(ULONG cp) { return cp ? cp : process_codepage(); }
 // Upper-case table of a single-byte code page, built once.
 const UCHAR* upper_table(ULONG cp) {
   static std::mutex lock;
-  static std::map<ULONG, std::array<UCHAR, 256>> tables;
+  static std::map<ULONG, std::array<UCHAR, 256>>& tables = *new std::map<ULONG, std::array<UCHAR, 256>>;
   std::lock_guard<std::mutex> guard(lock);
   auto it = tables.find(cp);
   if (it != tables.end()) return it->second.data();

@@ -26,7 +26,8 @@ struct DriveTable {
 };
 
 std::mutex g_lock;
-DriveTable g_table;
+// Never destroyed: other threads may still call in while exit handlers run.
+DriveTable& g_table = *new DriveTable;
 
 std::string normalize_root(const std::string& path) {
   char real[PATH_MAX];

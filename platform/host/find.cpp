@@ -32,7 +32,8 @@ struct Search {
 };
 
 std::mutex g_lock;
-std::map<HDIR, Search> g_searches;
+// Never destroyed: other threads may still call in while exit handlers run.
+std::map<HDIR, Search>& g_searches = *new std::map<HDIR, Search>;
 HDIR g_next_handle = 2;
 
 // Splits into characters (a double-byte character is one), upper-cased.

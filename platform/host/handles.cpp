@@ -11,7 +11,8 @@ namespace os2 {
 namespace {
 
 std::mutex g_lock;
-std::map<HFILE, HandleInfo> g_handles;
+// Never destroyed: other threads may still call in while exit handlers run.
+std::map<HFILE, HandleInfo>& g_handles = *new std::map<HFILE, HandleInfo>;
 
 const off_t kMarkerBase = (off_t)1 << 62;
 enum Marker { kHasRead = 0, kHasWrite = 1, kDenyRead = 2, kDenyWrite = 3 };

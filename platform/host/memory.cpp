@@ -33,7 +33,8 @@ struct Object {
 const size_t kShareHeader = 4096;
 
 std::mutex g_lock;
-std::map<void*, Object> g_objects;  // keyed by the address given to the caller
+// Never destroyed: other threads may still call in while exit handlers run.
+std::map<void*, Object>& g_objects = *new std::map<void*, Object>;  // keyed by the caller's address
 
 size_t page_round(size_t n) {
   size_t page = (size_t)sysconf(_SC_PAGESIZE);

@@ -40,7 +40,8 @@ struct Module {
 };
 
 std::mutex g_lock;
-std::map<HMODULE, Module> g_modules;
+// Never destroyed: other threads may still call in while exit handlers run.
+std::map<HMODULE, Module>& g_modules = *new std::map<HMODULE, Module>;
 HMODULE g_next_module = 0x100;
 
 void copy_out(char* buf, long cb, const std::string& s) {

@@ -44,7 +44,8 @@ struct Queue {
 };
 
 std::mutex g_lock;
-std::map<HQUEUE, std::shared_ptr<Queue>> g_queues;
+// Never destroyed: other threads may still call in while exit handlers run.
+std::map<HQUEUE, std::shared_ptr<Queue>>& g_queues = *new std::map<HQUEUE, std::shared_ptr<Queue>>;
 HQUEUE g_next = 0x2000;
 ULONG g_next_session = 1;
 

@@ -32,7 +32,8 @@ struct Sem {
 };
 
 std::mutex g_lock;
-std::map<LHANDLE, std::shared_ptr<Sem>> g_sems;
+// Never destroyed: other threads may still call in while exit handlers run.
+std::map<LHANDLE, std::shared_ptr<Sem>>& g_sems = *new std::map<LHANDLE, std::shared_ptr<Sem>>;
 LHANDLE g_next = 0x1000;
 
 bool valid_name(PCSZ name) { return strncasecmp(name, "\\SEM32\\", 7) == 0 && name[7]; }
