@@ -79,6 +79,8 @@ TEST_F(RcErrors, BadScriptsNameTheLineAndKeepTheOldOutput) {
       {"MENU 1\nBEGIN\nEND\n", 1, "not supported"},
       {"#ifdef X\n", 1, "#if without #endif"},
       {"STRINGTABLE BEGIN 1 @ END\n", 1, "unexpected character"},
+      {"\nRESOURCE 300, -1 \"script.rc\"\n", 2, "resource id out of range"},
+      {"STRINGTABLE BEGIN 70000 \"x\" END\n", 1, "string id out of range"},
   };
   for (const BadScript& k : cases) {
     write("out.cpp", "previous output");

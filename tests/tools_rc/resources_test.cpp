@@ -206,6 +206,7 @@ TEST(Dialogs, NestedControlsKeepTheirParent) {
   EXPECT_EQ(items[2].m_x, -2);
   EXPECT_EQ(items[3].m_parent, 0u);
   EXPECT_STREQ(items[3].m_text, "After");
+  EXPECT_EQ(items[3].m_id, 0xFFFFu);  // written -1
 }
 
 TEST(Dialogs, CorruptTemplatesAreRefused) {

@@ -77,7 +77,7 @@ class Compiler {
   // A style: terms joined by '|'; "NOT term" clears bits. Returns the bits
   // to set and, through clear, the bits to clear.
   long long style(long long* clear);
-  unsigned id_value(const char* what);
+  unsigned id_value(const char* what, bool window_id = false);
   std::string text(const Token& t);
   std::string string_arg(const char* what);
   std::vector<unsigned char> file_bytes(const Token& at, const std::string& name);
@@ -185,12 +185,13 @@ long long Compiler::style(long long* clear) {
   return set;
 }
 
-unsigned Compiler::id_value(const char* what) {
-  const Token& at = m_lexer.peek();
-  Token copy = at;
+// Ids are 16-bit. Window ids may be written negative (-1 is 0xFFFF);
+// resource types and ids may not.
+unsigned Compiler::id_value(const char* what, bool window_id) {
+  Token at = m_lexer.peek();
   long long v = expression();
-  if (v < 0 || v > 0xFFFFFFFFLL) m_lexer.fail(copy, std::string(what) + " out of range");
-  return static_cast<unsigned>(v);
+  if (v > 0xFFFF || v < (window_id ? -32768 : 0)) m_lexer.fail(at, std::string(what) + " out of range");
+  return static_cast<unsigned>(v) & 0xFFFF;
 }
 
 // Script text is UTF-8; it becomes bytes of the script's code page. Bytes
@@ -336,7 +337,7 @@ bool Compiler::control(std::vector<DialogItemSpec>* items, unsigned parent) {
     bool frame = keyword_is(head, "FRAME");
     item.m_text = string_arg("the control text");
     expect_punct(",");
-    item.m_id = id_value("control id");
+    item.m_id = id_value("control id", true);
     expect_punct(",");
     item.m_x = static_cast<int>(expression());
     expect_punct(",");
@@ -366,7 +367,7 @@ bool Compiler::control(std::vector<DialogItemSpec>* items, unsigned parent) {
     unsigned icon = id_value("icon id");
     item.m_text = "#" + std::to_string(icon);
     expect_punct(",");
-    item.m_id = id_value("control id");
+    item.m_id = id_value("control id", true);
     expect_punct(",");
     item.m_x = static_cast<int>(expression());
     expect_punct(",");
@@ -388,7 +389,7 @@ bool Compiler::control(std::vector<DialogItemSpec>* items, unsigned parent) {
       item.m_text = string_arg("the control text");
       expect_punct(",");
     }
-    item.m_id = id_value("control id");
+    item.m_id = id_value("control id", true);
     expect_punct(",");
     item.m_x = static_cast<int>(expression());
     expect_punct(",");
@@ -437,7 +438,7 @@ void Compiler::dialog(std::vector<DialogItemSpec>* items) {
   frame.m_class_wc = 1;
   frame.m_text = string_arg("the dialog title");
   expect_punct(",");
-  frame.m_id = id_value("dialog id");
+  frame.m_id = id_value("dialog id", true);
   expect_punct(",");
   frame.m_x = static_cast<int>(expression());
   expect_punct(",");

@@ -206,6 +206,8 @@ void Lexer::directive(const std::string& text, const std::string& file, int numb
     if (rest.size() < 2 || !((rest.front() == '"' && rest.back() == '"') || (rest.front() == '<' && rest.back() == '>')))
       fail(at, "#include needs \"file\" or <file>");
     std::string name = rest.substr(1, rest.size() - 2);
+    // The platform's own headers: their names are built in already.
+    if (name == "os2.h" || name.rfind("os2/", 0) == 0) return;
     std::string path;
     if (!find_file(name, file, &path)) fail(at, "cannot find include file \"" + name + "\"");
     if (static_cast<int>(m_stack.size()) >= k_max_include_depth) fail(at, "includes nested too deeply");
