@@ -22,7 +22,7 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
   if ((fsOpenMode & 7) > OPEN_ACCESS_READWRITE) return ERROR_INVALID_ACCESS;
   if ((fsOpenMode & 0x70) > OPEN_SHARE_DENYNONE) return ERROR_INVALID_PARAMETER;
   if (fsOpenMode & 0x08) return ERROR_INVALID_PARAMETER;
-  if (ulAttribute & ~(ULONG)(FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED)) return ERROR_ACCESS_DENIED;
+  if (ulAttribute & ~(ULONG)(FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED)) return ERROR_INVALID_PARAMETER;
   return os2::file_open(pszFileName, phf, pulAction, cbFile, ulAttribute, fsOpenFlags, fsOpenMode, peaop2);
 }
 
