@@ -173,3 +173,37 @@ TEST(Robot, FindsWindowsAndAnswersCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<LONG> g_hit_answer{HT_TRANSPARENT};
+MRESULT EXPENTRY FrameBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_HITTEST) return MRFROMLONG(g_hit_answer.load());
+  return InputProc(hwnd, msg, mp1, mp2);
+}
+
+TEST(Input, HitTestLetsTransparentWindowsPassClicks) {
+  Watchdog wd;
+  Desk d;
+  HWND below = make_window(d.m_pm.m_hab, "IMain", InputProc, d.m_main, WS_VISIBLE, 10, 10, 100, 100, 5);
+  WinRegisterClass(d.m_pm.m_hab, "IBox", FrameBoxProc, CS_HITTEST, 8);
+  HWND box = WinCreateWindow(d.m_main, "IBox", "", WS_VISIBLE, 0, 0, 150, 150, 0, HWND_TOP, 6, 0, 0);
+  ASSERT_EQ(WinQueryWindow(d.m_main, QW_TOP), box);
+  struct Case {
+    LONG answer;
+    std::vector<std::string> log;
+  } cases[] = {
+      {HT_TRANSPARENT, {"main 5 down", "main 5 up"}},
+      {HT_NORMAL, {"main 6 down", "main 6 up"}},
+      {HT_DISCARD, {}},
+  };
+  for (const Case& c : cases) {
+    g_log.clear();
+    g_hit_answer = c.answer;
+    robot::click(below);
+    ASSERT_TRUE(d.settle());
+    EXPECT_EQ(g_log.items(), c.log) << c.answer;
+  }
+}
+
+}  // namespace

@@ -21,7 +21,12 @@ struct RawInput {
   InputEvent m_ev;
   ULONG m_time = 0;
   POINTL m_pos{0, 0};  // desktop PM coordinates
+  ULONG m_seq = 0;
+  // Set once WM_HITTEST answers chose the target (windows of CS_HITTEST classes).
+  bool m_resolved = false;
+  HWND m_target = 0;
 };
+ULONG g_next_seq = 1;
 std::deque<RawInput> g_sysq;
 Queue* g_input_owner = nullptr;
 POINTL g_pointer{0, 0};
@@ -39,24 +44,28 @@ POINTL pointer_pos() { return g_pointer; }
 
 void set_pointer_pos(LONG x, LONG y) { g_pointer = POINTL{x, y}; }
 
-// The deepest visible window at a desktop point (lock held).
-static HWND window_at(POINTL p) {
-  Window* w = get(HWND_DESKTOP);
-  for (;;) {
-    Window* hit = nullptr;
-    for (HWND c : w->m_children) {
-      Window* cw = get(c);
-      if (!cw || !(cw->m_style & WS_VISIBLE)) continue;
-      if (p.x >= cw->m_x && p.y >= cw->m_y && p.x < cw->m_x + cw->m_cx && p.y < cw->m_y + cw->m_cy) {
-        hit = cw;
-        break;
-      }
-    }
-    if (!hit) return w->m_hwnd == HWND_DESKTOP ? 0 : w->m_hwnd;
-    p.x -= hit->m_x;
-    p.y -= hit->m_y;
-    w = hit;
+// The windows under a desktop point in the order a hit test tries them:
+// the topmost child subtree first, each window after its own children
+// (lock held).
+static void hit_list(Window* w, POINTL p, std::vector<HWND>& out) {
+  for (HWND c : w->m_children) {
+    Window* cw = get(c);
+    if (!cw || !(cw->m_style & WS_VISIBLE)) continue;
+    if (p.x < cw->m_x || p.y < cw->m_y || p.x >= cw->m_x + cw->m_cx || p.y >= cw->m_y + cw->m_cy) continue;
+    hit_list(cw, POINTL{p.x - cw->m_x, p.y - cw->m_y}, out);
+    out.push_back(c);
   }
+}
+
+static std::vector<HWND> hits_at(POINTL p) {
+  std::vector<HWND> out;
+  hit_list(get(HWND_DESKTOP), p, out);
+  return out;
+}
+
+static bool asks_hit_test(HWND hwnd) {
+  Window* w = get(hwnd);
+  return w && w->m_class && (w->m_class->m_style & CS_HITTEST);
 }
 
 static bool disabled_in_chain(HWND hwnd) {
@@ -75,10 +84,13 @@ static HWND target_of(const RawInput& in) {
   if (is_mouse(in.m_ev)) {
     HWND cap = capture_window();
     if (cap && get(cap)) return cap;
-    HWND h = window_at(in.m_pos);
-    if (!h || (in.m_ev.m_kind != InputKind::mouse_move && disabled_in_chain(h))) return 0;
-    if (in.m_ev.m_kind == InputKind::mouse_move && disabled_in_chain(h)) return 0;
-    return h;
+    if (in.m_resolved) return get(in.m_target) ? in.m_target : 0;
+    std::vector<HWND> hits = hits_at(in.m_pos);
+    if (hits.empty()) return 0;
+    // A window that answers WM_HITTEST itself is, until it has answered,
+    // the target whose thread resolves the event.
+    if (asks_hit_test(hits[0])) return hits[0];
+    return disabled_in_chain(hits[0]) ? 0 : hits[0];
   }
   if (in.m_ev.m_kind == InputKind::key_down || in.m_ev.m_kind == InputKind::key_up) {
     HWND f = focus_window();
@@ -87,6 +99,48 @@ static HWND target_of(const RawInput& in) {
     return a && get(a) ? a : 0;
   }
   return 0;
+}
+
+static bool needs_hit_test(const RawInput& in) {
+  if (!is_mouse(in.m_ev) || in.m_resolved) return false;
+  HWND cap = capture_window();
+  if (cap && get(cap)) return false;
+  std::vector<HWND> hits = hits_at(in.m_pos);
+  return !hits.empty() && asks_hit_test(hits[0]);
+}
+
+bool resolve_hit_test(Lock& lk, Queue* q) {
+  if (g_sysq.empty() || (g_input_owner && g_input_owner != q)) return false;
+  RawInput& head = g_sysq.front();
+  if (!needs_hit_test(head)) return false;
+  std::vector<HWND> hits = hits_at(head.m_pos);
+  Window* first = get(hits[0]);
+  if (!first || first->m_queue.get() != q) return false;
+  ULONG seq = head.m_seq;
+  POINTL pos = head.m_pos;
+  std::vector<std::pair<HWND, bool>> tries;
+  for (HWND h : hits) tries.emplace_back(h, asks_hit_test(h));
+  lk.unlock();
+  HWND target = 0;
+  for (auto [h, ask] : tries) {
+    if (!ask) {
+      if (!WinIsWindowEnabled(h)) break;
+      target = h;
+      break;
+    }
+    POINTL at = pos;
+    WinMapWindowPoints(HWND_DESKTOP, h, &at, 1);
+    LONG r = (LONG)LONGFROMMR(send(h, WM_HITTEST, MPFROM2SHORT((SHORT)at.x, (SHORT)at.y), 0));
+    if (r == HT_TRANSPARENT) continue;
+    if (r == HT_NORMAL || r > 0) target = h;
+    break;
+  }
+  lk.lock();
+  if (!g_sysq.empty() && g_sysq.front().m_seq == seq) {
+    g_sysq.front().m_resolved = true;
+    g_sysq.front().m_target = target;
+  }
+  return true;
 }
 
 static void prune_head() {
@@ -140,6 +194,7 @@ bool take_input(Queue* q, const Filter& f, bool remove, QMSG* out) {
   prune_head();
   if (g_sysq.empty()) return false;
   const RawInput& in = g_sysq.front();
+  if (needs_hit_test(in)) return false;
   HWND target = target_of(in);
   Window* w = get(target);
   if (!w || w->m_queue.get() != q) return false;
@@ -183,6 +238,7 @@ static void input_sink(const InputEvent& ev, void*) {
   RawInput in;
   in.m_ev = ev;
   in.m_time = now_ms();
+  in.m_seq = g_next_seq++;
   if (is_mouse(ev)) {
     g_pointer = POINTL{ev.m_x, pm_to_device_y(screen_height(), ev.m_y)};
   }

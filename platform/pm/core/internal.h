@@ -49,6 +49,9 @@ void remove_window_timers(HWND hwnd);  // lock held
 
 // Retrieval steps of the get loop (lock held).
 bool take_input(Queue* q, const Filter& f, bool remove, QMSG* out);
+// Asks WM_HITTEST of the windows under the head mouse event when this queue
+// owns the first one to ask; true when it did (the lock was released).
+bool resolve_hit_test(Lock& lk, Queue* q);
 bool take_timer(Queue* q, const Filter& f, bool remove, QMSG* out);
 bool take_paint(Queue* q, const Filter& f, QMSG* out);
 // Earliest due time of the queue's timers, or time_point::max().

@@ -80,6 +80,7 @@ static bool retrieve(Queue* q, const Filter& f, bool remove, bool wait, QMSG* ou
       process_sent(lk, q, s);
       continue;
     }
+    if (resolve_hit_test(lk, q)) continue;
     if (take_posted(q, f, remove, out) || take_input(q, f, remove, out) ||
         take_timer(q, f, remove, out) || take_paint(q, f, out)) {
       if (out->msg < WM_MOUSEFIRST || out->msg > WM_MOUSELAST) out->ptl = pointer_pos();
