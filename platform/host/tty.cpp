@@ -133,6 +133,8 @@ int tty_screen_fd() {
   return g_screen_fd;
 }
 
+int tty_open_keys() { return open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC); }
+
 bool tty_write_all(int fd, const char* data, size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);
@@ -151,7 +153,9 @@ bool tty_raw_keys(int fd) {
   struct termios t;
   if (tcgetattr(fd, &t) != 0) return false;
   g_saved_keys = t;
-  t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+  // CR stays LF for a program that reads lines from the terminal afterwards.
+  t.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR | IXON);
+  t.c_iflag |= ICRNL;
   t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
   t.c_lflag |= ISIG;
   t.c_cc[VMIN] = 1;

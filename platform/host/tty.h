@@ -11,12 +11,14 @@ namespace os2 {
 // terminal, else the controlling terminal, else -1.
 int tty_screen_fd();
 bool tty_is_terminal(int fd);
+// The controlling terminal opened for reading keys, or -1.
+int tty_open_keys();
 // Writes everything (retrying short writes and interruptions).
 bool tty_write_all(int fd, const char* data, size_t size);
 
-// Switches the terminal on fd to raw keys (no echo, no line editing, no
-// CR translation) while Ctrl+C, Ctrl+\ and Ctrl+Z keep raising signals. The
-// previous settings return with tty_restore_all.
+// Switches the terminal on fd to raw keys (no echo, no line editing; Enter
+// still gives a line feed) while Ctrl+C, Ctrl+\ and Ctrl+Z keep raising
+// signals. The previous settings return with tty_restore_all.
 bool tty_raw_keys(int fd);
 // Discards keys typed but not yet read.
 void tty_discard_input(int fd);

@@ -6,6 +6,7 @@
 
 #include "host/tty.h"
 #include "vio/codepage.h"
+#include "vio/screen.h"
 
 namespace os2::vio {
 namespace {
@@ -55,14 +56,22 @@ class Keyboard {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_started) start();
     if (!m_terminal) return;
-    tty_discard_input(kStdin);
+    tty_discard_input(m_fd);
     m_pending = 0;
   }
 
  private:
   void start() {
     m_started = true;
-    m_terminal = tty_is_terminal(kStdin) && tty_raw_keys(kStdin);
+    // On the terminal the keys are the terminal's, also when standard input
+    // is redirected; in capture mode, or without a terminal, they are
+    // standard input's.
+    m_fd = kStdin;
+    if (screen_on_terminal() && !tty_is_terminal(kStdin)) {
+      int fd = tty_open_keys();
+      if (fd >= 0) m_fd = fd;
+    }
+    m_terminal = tty_is_terminal(m_fd) && tty_raw_keys(m_fd);
   }
 
   Got next(int timeout_ms, unsigned char* b) {
@@ -71,7 +80,7 @@ class Keyboard {
       return Got::Key;
     }
     if (m_ended) return Got::End;
-    switch (tty_read_byte(kStdin, timeout_ms, b)) {
+    switch (tty_read_byte(m_fd, timeout_ms, b)) {
       case ByteRead::Byte: return Got::Key;
       case ByteRead::Timeout: return Got::None;
       case ByteRead::Interrupted: return Got::Interrupted;
@@ -220,6 +229,7 @@ class Keyboard {
 
   std::mutex m_lock;
   bool m_started = false;
+  int m_fd = kStdin;
   bool m_terminal = false;
   bool m_ended = false;
   unsigned char m_back[8];

@@ -17,11 +17,10 @@ struct ScreenState {
     for (auto& row : image.cells) {
       for (auto& cell : row) cell = Cell{' ', kBlankAttr};
     }
-    const char* setting = std::getenv("OS2_VIO");
-    if (setting && *setting && std::strcmp(setting, "terminal") != 0) {
-      backend = make_capture_backend(setting);
-    } else {
+    if (screen_on_terminal()) {
       backend = make_terminal_backend();
+    } else {
+      backend = make_capture_backend(std::getenv("OS2_VIO"));
     }
   }
 };
@@ -32,6 +31,11 @@ ScreenState& state() {
 }
 
 }  // namespace
+
+bool screen_on_terminal() {
+  const char* setting = std::getenv("OS2_VIO");
+  return !setting || !*setting || std::strcmp(setting, "terminal") == 0;
+}
 
 ScreenImage& ScreenAccess::lock() {
   ScreenState& s = state();

@@ -36,6 +36,8 @@ class Backend {
 };
 
 std::unique_ptr<Backend> make_terminal_backend();
+// True when OS2_VIO chooses the terminal (unset, empty or "terminal").
+bool screen_on_terminal();
 std::unique_ptr<Backend> make_capture_backend(const char* path);
 
 // What VioGetConfig reports, from OS2_VIO_DISPLAY: "mono", "color" (the

@@ -10,19 +10,20 @@ class InstallTerminal : public InstallFixture {
  protected:
   // The shell line that runs install mode in the pane, then reports its
   // exit code and the terminal's line editing.
-  std::string command_line() {
+  std::string command_line(const std::string& redirect = "") {
     write(root / "src/one", "first file\r\n");
     fs::create_directories(root / "c/APP");
     make_table("title Sample Product 1.0\ngroup 1 0 \\APP\nfile 0 ONE.TXT src/one\n");
     return "cd " + root.string() + " && echo before-install && env -u OS2_VIO -u OS2_VIO_DISPLAY '" + drives() +
            "' TERM=xterm-256color " + UNPACK_PATH_ +
-           " /KoVrePaLuMiDe 'D:\\TABLE.BIN' C: 1; echo rc=$?; stty -a | grep -o -- '-*icanon'; sleep 60";
+           " /KoVrePaLuMiDe 'D:\\TABLE.BIN' C: 1" + redirect + "; echo rc=$?; stty -a | grep -o -- '-*icanon'; sleep 60";
   }
 };
 
 TEST_F(InstallTerminal, PromptOnTheTerminal) {
   if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
-  TmuxPane pane(command_line());
+  // Standard input is not the terminal: the keys still come from it.
+  TmuxPane pane(command_line(" </dev/null"));
   ASSERT_TRUE(pane.ok());
   ASSERT_TRUE(pane.wait_for("Then, press Enter.")) << pane.screen();
   EXPECT_TRUE(pane.alternate_on());
