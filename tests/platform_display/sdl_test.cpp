@@ -35,15 +35,25 @@ TEST(Sdl, WindowShowsTheCompositedDesktop) {
   exe[n] = 0;
   // The X and D-Bus client libraries under SDL keep allocations until exit;
   // the leak check would report those, not ours.
-  std::string command = "OS2_SDL_CHILD=1 ASAN_OPTIONS=detect_leaks=0 timeout 120 ";
-  if (!have_display) command += "xvfb-run -a -s '-screen 0 1024x768x24' ";
-  command += std::string("'") + exe + "' --gtest_filter=SdlChild.* 2>&1";
-  FILE* child = popen(command.c_str(), "r");
-  ASSERT_NE(child, nullptr);
+  // The X and D-Bus client libraries under SDL keep allocations until exit;
+  // the leak check would report those, not ours. Each try takes a server
+  // number of its own (two "xvfb-run -a" starting at once may pick the same).
   std::string output;
-  std::array<char, 512> buffer;
-  while (fgets(buffer.data(), buffer.size(), child)) output += buffer.data();
-  int status = pclose(child);
+  int status = -1;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::string command = "OS2_SDL_CHILD=1 ASAN_OPTIONS=detect_leaks=0 timeout 120 ";
+    if (!have_display)
+      command += "xvfb-run -n " + std::to_string(300 + (getpid() * 7 + attempt * 131) % 600) +
+                 " -s '-screen 0 1024x768x24' ";
+    command += std::string("'") + exe + "' --gtest_filter=SdlChild.* 2>&1";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    output.clear();
+    std::array<char, 512> buffer;
+    while (fgets(buffer.data(), buffer.size(), child)) output += buffer.data();
+    status = pclose(child);
+    if (have_display || output.find("[==========]") != std::string::npos) break;  // the child ran
+  }
   if (output.find("[  SKIPPED ] 1") != std::string::npos)
     GTEST_SKIP() << "SDL could not start here:\n" << output;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;

@@ -147,3 +147,28 @@ TEST(Lines, BadHandlesFail) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DrawBorder, BandsAndInterior) {
+  Canvas c(10, 8);
+  RECTL r{1, 1, 9, 7};  // 8 x 6
+  EXPECT_TRUE(WinDrawBorder(c.ps(), &r, 2, 1, CLR_RED, CLR_BLUE, DB_INTERIOR));
+  EXPECT_EQ(c.pel(1, 1), 0xFF0000u);
+  EXPECT_EQ(c.pel(2, 3), 0xFF0000u);  // left band, 2 wide
+  EXPECT_EQ(c.pel(3, 3), 0x0000FFu);  // interior
+  EXPECT_EQ(c.pel(8, 6), 0xFF0000u);
+  EXPECT_EQ(c.pel(6, 5), 0x0000FFu);
+  EXPECT_EQ(c.pel(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(c.pel(9, 7), 0xFFFFFFu);
+  EXPECT_EQ(c.count(0xFF0000), 8 * 2 + 4 * 2 * 2);
+  EXPECT_EQ(c.count(0x0000FF), 4 * 4);
+  // Without DB_INTERIOR the inside stays; DB_AREAATTRS takes the space's colours.
+  Canvas d(10, 8);
+  GpiSetColor(d.ps(), CLR_GREEN);
+  EXPECT_TRUE(WinDrawBorder(d.ps(), &r, 1, 1, CLR_RED, CLR_BLUE, DB_AREAATTRS));
+  EXPECT_EQ(d.pel(1, 1), 0x00FF00u);
+  EXPECT_EQ(d.pel(4, 4), 0xFFFFFFu);
+}
+
+}  // namespace

@@ -203,3 +203,30 @@ TEST(Fonts, CodePageBytesDrawTheirCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DrawText, TextAttrsTakeTheSpacesColours) {
+  Canvas c(80, 30);
+  GpiSetColor(c.ps(), CLR_GREEN);
+  GpiSetBackColor(c.ps(), CLR_YELLOW);
+  RECTL r{0, 0, 80, 30};
+  WinDrawText(c.ps(), -1, "Ok", &r, CLR_RED, CLR_BLUE, DT_TEXTATTRS | DT_ERASERECT);
+  EXPECT_GT(c.count(0x00FF00), 0);
+  EXPECT_GT(c.count(0xFFFF00), 0);
+  EXPECT_EQ(c.count(0xFF0000) + c.count(0x0000FF), 0);
+}
+
+TEST(DrawText, TextStaysInsideItsRectangle) {
+  Canvas c(60, 30);
+  RECTL r{10, 5, 20, 25};
+  WinDrawText(c.ps(), -1, "WWWWWWWW", &r, CLR_RED, CLR_WHITE, DT_LEFT | DT_VCENTER);
+  int outside = 0;
+  for (LONG y = 0; y < 30; ++y)
+    for (LONG x = 0; x < 60; ++x)
+      if (c.pel(x, y) == 0xFF0000 && (x < 10 || x >= 20 || y < 5 || y >= 25)) ++outside;
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(c.count(0xFF0000), 0);
+}
+
+}  // namespace

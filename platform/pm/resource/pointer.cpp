@@ -12,6 +12,7 @@
 #include <os2.h>
 
 #include "host/trace.h"
+#include "pm/core/wm.h"
 #include "pm/resource/registry.h"
 
 namespace os2 {
@@ -143,10 +144,13 @@ HPOINTER APIENTRY WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres) {
   }
   OS2_TRACE("WinLoadPointer(%lu, %lu) -> 0x%lx", static_cast<unsigned long>(hmod),
             static_cast<unsigned long>(idres), static_cast<unsigned long>(result));
+  if (!result) wm::set_last_error(PMERR_RESOURCE_NOT_FOUND);
   return result;
 }
 
 BOOL APIENTRY WinDestroyPointer(HPOINTER hptr) {
   OS2_TRACE("WinDestroyPointer(0x%lx)", static_cast<unsigned long>(hptr));
-  return pointer_destroy(hptr) ? TRUE : FALSE;
+  if (pointer_destroy(hptr)) return TRUE;
+  wm::set_last_error(PMERR_INVALID_HPTR);
+  return FALSE;
 }

@@ -4,6 +4,7 @@
 #include <os2.h>
 
 #include "host/trace.h"
+#include "pm/core/wm.h"
 #include "pm/resource/registry.h"
 
 using namespace os2;
@@ -16,6 +17,7 @@ LONG APIENTRY WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pc
   ULONG size = 0;
   if (resource_find(hmod, RT_STRING, id, &bytes, &size) != NO_ERROR || size == 0) {
     OS2_TRACE("WinLoadString(%lu) -> missing", static_cast<unsigned long>(id));
+    wm::set_last_error(PMERR_RESOURCE_NOT_FOUND);
     return 0;
   }
   // The stored text ends with its zero byte.
