@@ -1,7 +1,8 @@
 // Volume sizes are reported in 512-byte sectors grouped into allocation
 // units of the host's fragment size. Both unit counts are limited so that
 // units x sectors x bytes stays within 32 bits, the range callers of the
-// platform form that product in, and free space is capped by ",free=".
+// platform form that product in. A ",free=" cap below the real free space
+// is reported exactly (with smaller sectors where the cap needs them).
 #include "host/disk.h"
 
 #include <sys/stat.h>
@@ -32,20 +33,29 @@ APIRET fs_info(int drive, ULONG level, PVOID buf, ULONG cb) {
   if (level == FSIL_ALLOC) {
     if (cb < sizeof(FSALLOCATE)) return ERROR_BUFFER_OVERFLOW;
     if (statvfs(info.root.c_str(), &vfs) != 0) return ERROR_NOT_READY;
-    unsigned long long unit = vfs.f_frsize ? vfs.f_frsize : 512;
-    if (unit < 512) unit = 512;
-    unsigned long long total = (unsigned long long)vfs.f_blocks * vfs.f_frsize / unit;
-    unsigned long long avail = (unsigned long long)vfs.f_bavail * vfs.f_frsize / unit;
-    if (info.free_capped && avail * unit > info.free_cap) avail = info.free_cap / unit;
+    unsigned long long frag = vfs.f_frsize ? vfs.f_frsize : 512;
+    unsigned long long total_bytes = (unsigned long long)vfs.f_blocks * frag;
+    unsigned long long free_bytes = (unsigned long long)vfs.f_bavail * frag;
+    unsigned long long sector = 512, unit = frag < 512 ? 512 : frag;
+    if (info.free_capped && info.free_cap < free_bytes) {
+      // The cap is told exactly: units of one sector, the sector being the
+      // largest power of two up to 512 that divides the cap.
+      free_bytes = info.free_cap;
+      sector = 512;
+      while (sector > 1 && free_bytes % sector) sector /= 2;
+      unit = sector;
+    }
     const unsigned long long max_units = 0xFFFFFFFFull / unit;
+    unsigned long long total = total_bytes / unit, avail = free_bytes / unit;
     if (total > max_units) total = max_units;
     if (avail > max_units) avail = max_units;
+    if (avail > total) total = avail;
     FSALLOCATE fa;
     fa.idFileSystem = 0;
-    fa.cSectorUnit = (ULONG)(unit / 512);
+    fa.cSectorUnit = (ULONG)(unit / sector);
     fa.cUnit = (ULONG)total;
     fa.cUnitAvail = (ULONG)avail;
-    fa.cbSector = 512;
+    fa.cbSector = (USHORT)sector;
     memcpy(buf, &fa, sizeof fa);
     return NO_ERROR;
   }

@@ -215,7 +215,7 @@ TEST(Files, AttributesLiveInPermissionsAndDosAttrib) {
 }
 
 TEST(Files, FullNameAndVolumeInformation) {
-  ScratchDrives s(",free=1000000");
+  ScratchDrives s(",free=1000000", ",free=999999");
   s.dir("Dir");
   char full[CCHMAXPATH];
   ASSERT_EQ(DosQueryPathInfo("c:\\dir\\..\\DIR\\new.txt", FIL_QUERYFULLNAME, full, sizeof full), (APIRET)NO_ERROR);
@@ -223,9 +223,11 @@ TEST(Files, FullNameAndVolumeInformation) {
   EXPECT_EQ(DosQueryPathInfo("c:\\dir", FIL_QUERYFULLNAME, full, 4), (APIRET)ERROR_BUFFER_OVERFLOW);
   FSALLOCATE fa;
   ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &fa, sizeof fa), (APIRET)NO_ERROR);
-  unsigned long long free_bytes = (unsigned long long)fa.cUnitAvail * fa.cSectorUnit * fa.cbSector;
-  EXPECT_LE(free_bytes, 1000000u);
-  EXPECT_GT(free_bytes, 1000000u - fa.cSectorUnit * fa.cbSector);
+  EXPECT_EQ(fa.cUnitAvail * fa.cSectorUnit * fa.cbSector, 1000000u);
+  EXPECT_LE(fa.cUnitAvail, fa.cUnit);
+  ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &fa, sizeof fa), (APIRET)NO_ERROR);
+  EXPECT_EQ(fa.cUnitAvail * fa.cSectorUnit * fa.cbSector, 999999u);
+  EXPECT_LE((unsigned long long)fa.cUnit * fa.cSectorUnit * fa.cbSector, 0xFFFFFFFFull);
   EXPECT_EQ(DosQueryFSInfo(17, FSIL_ALLOC, &fa, sizeof fa), (APIRET)ERROR_INVALID_DRIVE);
 }
 

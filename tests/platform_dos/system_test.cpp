@@ -107,6 +107,16 @@ TEST(Memory, CommitOnDemandAndFree) {
   ASSERT_EQ(DosSetMem(a, 2, PAG_COMMIT | PAG_DEFAULT), (APIRET)NO_ERROR);
   strcpy((char*)a, "pool");
   EXPECT_EQ(DosAllocSharedMem(&b, name.c_str(), 10, PAG_READ | PAG_WRITE), (APIRET)ERROR_ALREADY_EXISTS);
+  pid_t child = fork();
+  if (child == 0) {
+    PVOID c = nullptr;
+    _exit(DosGetNamedSharedMem(&c, name.c_str(), PAG_READ | PAG_WRITE) == NO_ERROR && strcmp((char*)c, "pool") == 0
+              ? 0
+              : 1);
+  }
+  int status = 1;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process sees the pool";
   ASSERT_EQ(DosGetNamedSharedMem(&b, name.c_str(), PAG_READ | PAG_WRITE), (APIRET)NO_ERROR);
   EXPECT_STREQ((char*)b, "pool");
   EXPECT_EQ(DosFreeMem(b), (APIRET)NO_ERROR);
