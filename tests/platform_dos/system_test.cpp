@@ -110,9 +110,9 @@ TEST(Memory, CommitOnDemandAndFree) {
   pid_t child = fork();
   if (child == 0) {
     PVOID c = nullptr;
-    _exit(DosGetNamedSharedMem(&c, name.c_str(), PAG_READ | PAG_WRITE) == NO_ERROR && strcmp((char*)c, "pool") == 0
-              ? 0
-              : 1);
+    bool seen = DosGetNamedSharedMem(&c, name.c_str(), PAG_READ | PAG_WRITE) == NO_ERROR && strcmp((char*)c, "pool") == 0;
+    if (c) DosFreeMem(c);
+    _exit(seen ? 0 : 1);
   }
   int status = 1;
   waitpid(child, &status, 0);
