@@ -37,6 +37,7 @@ struct DisplayState {
   int m_pointer_x = 0;
   int m_pointer_y = 0;
   std::vector<ULONG> m_alarms;
+  std::string m_title;
 };
 
 DisplayState& state() {
@@ -190,7 +191,14 @@ void display_set_title(const char* title) {
   DisplayState& s = opened();
   std::string utf8 = title ? codepage_to_utf8(process_codepage(), title, std::strlen(title)) : "";
   std::lock_guard<std::mutex> hold(s.m_lock);
+  s.m_title = title ? title : "";
   if (s.m_backend) s.m_backend->set_title(utf8);
+}
+
+std::string display_title() {
+  DisplayState& s = opened();
+  std::lock_guard<std::mutex> hold(s.m_lock);
+  return s.m_title;
 }
 
 void display_request_present() {

@@ -71,8 +71,10 @@ void display_set_background(uint32_t rgb);
 // The mouse pointer shape (copied); null hides the pointer. It is drawn in
 // the SDL window only, never in screenshots or pel reads.
 void display_set_pointer(const PointerImage* image);
-// The SDL window's title, in the process code page.
+// The SDL window's title, in the process code page (kept on every backend).
 void display_set_title(const char* title);
+// The last title given to display_set_title ("" before the first).
+std::string display_title();
 // Asks for a new frame soon (cheap; frames are coalesced).
 void display_request_present();
 

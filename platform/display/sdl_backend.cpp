@@ -381,12 +381,8 @@ void SdlBackend::handle(const SDL_Event& event) {
       in.m_button = button;
       in.m_x = event.button.x;
       in.m_y = event.button.y;
-      if (event.type == SDL_MOUSEBUTTONUP)
-        in.m_kind = InputKind::mouse_up;
-      else
-        in.m_kind = event.button.clicks >= 2 && event.button.clicks % 2 == 0
-                        ? InputKind::mouse_double_click
-                        : InputKind::mouse_down;
+      // The window manager tells double clicks from presses itself.
+      in.m_kind = event.type == SDL_MOUSEBUTTONUP ? InputKind::mouse_up : InputKind::mouse_down;
       deliver_input(in);
       break;
     }

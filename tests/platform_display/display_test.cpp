@@ -132,6 +132,13 @@ TEST_F(HeadlessDisplay, InjectedInputReachesTheSinkAndMovesThePointer) {
   EXPECT_EQ(got.m_events[1].m_char, '\r');
 }
 
+TEST_F(HeadlessDisplay, TitleIsKept) {
+  os2::display_set_title("Gridwork and Deckster File Translator");
+  EXPECT_EQ(os2::display_title(), "Gridwork and Deckster File Translator");
+  os2::display_set_title(nullptr);
+  EXPECT_EQ(os2::display_title(), "");
+}
+
 TEST_F(HeadlessDisplay, AlarmsAreRecorded) {
   os2::display_reset_alarms();
   os2::play_alarm(WA_ERROR);
