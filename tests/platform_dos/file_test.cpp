@@ -305,3 +305,34 @@ TEST(Files, CopyVerifyAndTheHardErrorSwitch) {
   EXPECT_EQ(DosError(FERR_ENABLEHARDERR), (APIRET)NO_ERROR);
   EXPECT_EQ(DosError(8), (APIRET)ERROR_INVALID_PARAMETER);
 }
+
+TEST(Files, InitialSizeSetSizeDuplicateAndFlush) {
+  ScratchDrives s;
+  HFILE h;
+  ULONG act, n;
+  ASSERT_EQ(DosOpen("C:\\sized.bin", &h, &act, 1000, FILE_NORMAL, OPEN_ACTION_CREATE_IF_NEW,
+                    OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYWRITE | OPEN_FLAGS_WRITE_THROUGH, nullptr),
+            (APIRET)NO_ERROR);
+  FILESTATUS3 fs;
+  ASSERT_EQ(DosQueryFileInfo(h, FIL_STANDARD, &fs, sizeof fs), (APIRET)NO_ERROR);
+  EXPECT_EQ(fs.cbFile, 1000u);
+  ASSERT_EQ(DosSetFileSize(h, 10), (APIRET)NO_ERROR);
+  HFILE d = (HFILE)-1;
+  ASSERT_EQ(DosDupHandle(h, &d), (APIRET)NO_ERROR);
+  EXPECT_NE(d, h);
+  ASSERT_EQ(DosWrite(d, "abc", 3, &n), (APIRET)NO_ERROR);
+  ASSERT_EQ(DosResetBuffer(d), (APIRET)NO_ERROR);
+  ULONG pos = 0;
+  ASSERT_EQ(DosSetFilePtr(h, 0, FILE_CURRENT, &pos), (APIRET)NO_ERROR);
+  EXPECT_EQ(pos, 3u) << "a duplicate shares the file position";
+  DosClose(h);
+  // The duplicate still holds the deny-write open.
+  HFILE w;
+  EXPECT_EQ(DosOpen("C:\\sized.bin", &w, &act, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                    OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, nullptr),
+            (APIRET)ERROR_SHARING_VIOLATION);
+  DosClose(d);
+  ASSERT_EQ(DosQueryPathInfo("C:\\sized.bin", FIL_STANDARD, &fs, sizeof fs), (APIRET)NO_ERROR);
+  EXPECT_EQ(fs.cbFile, 10u);
+  EXPECT_EQ(DosSetFileSize(12345, 1), (APIRET)ERROR_INVALID_HANDLE);
+}
