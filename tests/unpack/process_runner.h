@@ -1,0 +1,26 @@
+// Starting a built program as a user would, with a watchdog: its standard
+// output and error, its exit code, and optionally a Ctrl+C sent once its
+// output shows a given text.
+#pragma once
+#include <string>
+#include <vector>
+
+struct ProcResult {
+  int exit_code = -1;  // -1: did not exit normally
+  bool timed_out = false;
+  std::string out;
+  std::string err;
+};
+
+struct ProcOptions {
+  std::vector<std::string> env;  // NAME=VALUE added to the environment
+  std::string input;             // standard input
+  std::string cwd;
+  std::string interrupt_when;    // send SIGINT once stdout holds this text
+  int timeout_seconds = 60;
+};
+
+ProcResult RunProgram(const std::vector<std::string>& argv, const ProcOptions& opt = ProcOptions());
+
+// The built program bin/<name> of the tree under test (OS2_BUILD_DIR).
+std::string BuiltProgram(const std::string& name);
