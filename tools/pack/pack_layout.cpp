@@ -27,3 +27,9 @@ USHORT EntryFlags(const PackSource& src, const PackOptions& opt) {
     if (ea.flags & 0x80) return 1;
   return 0;
 }
+
+bool ReadInput(const PackInput& in, bool with_eas, PackSource* out) {
+  if (!ReadPackSource(in.path, with_eas, out)) return false;
+  out->eas.insert(out->eas.end(), in.extra_eas.begin(), in.extra_eas.end());
+  return true;
+}

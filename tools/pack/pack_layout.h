@@ -22,7 +22,11 @@ struct PackOptions {
 struct PackInput {
   std::string path;
   std::string stored_name;
+  std::vector<PackEa> extra_eas;  // given on the command line, after the file's own
 };
+
+// Reads the input's file and adds the EAs given for it.
+bool ReadInput(const PackInput& in, bool with_eas, PackSource* out);
 
 // The file being written, kept in memory until it is complete.
 struct PackImage {

@@ -24,6 +24,8 @@ static void Usage() {
           "  --keep-paths              store each FILE's path as given, with backslashes\n"
           "  --zero-groups=N           N extra groups of four zero bytes after each stream\n"
           "  --name-pad=N              N extra NUL bytes (even) in each 2.0 name field\n"
+          "  --ea=NAME=VALUE           add the extended attribute NAME to the next FILE\n"
+          "  --ea-from=NAME=PATH       the same, its value read from the file PATH\n"
           "  --need-eas                mark entries with extended attributes as needing them\n"
           "  --no-eas                  leave the files' extended attributes out\n"
           "  --no-data                 1.3: store only the extended attributes\n");
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
   std::string output;
   std::vector<PackInput> inputs;
   std::string next_as;
+  std::vector<PackEa> next_eas;
   bool keep_paths = false;
   for (int i = 1; i < argc; i++) {
     const char* a = argv[i];
@@ -65,6 +68,23 @@ int main(int argc, char** argv) {
       opt.ver11 = (USHORT)v;
     } else if (strncmp(a, "--as=", 5) == 0) {
       next_as = a + 5;
+    } else if ((strncmp(a, "--ea=", 5) == 0 || strncmp(a, "--ea-from=", 10) == 0) && strchr(a, '=') != strrchr(a, '=')) {
+      bool from = a[4] == '-';
+      std::string spec = a + (from ? 10 : 5);
+      size_t eq = spec.find('=');
+      PackEa ea = {0, spec.substr(0, eq), spec.substr(eq + 1)};
+      if (from) {
+        FILE* f = fopen(ea.value.c_str(), "rb");
+        if (f == NULL) {
+          fprintf(stderr, "pack: cannot read %s\n", ea.value.c_str());
+          return 1;
+        }
+        int ch;
+        ea.value.clear();
+        while ((ch = fgetc(f)) != EOF) ea.value.push_back((char)ch);
+        fclose(f);
+      }
+      next_eas.push_back(ea);
     } else if (strcmp(a, "--keep-paths") == 0) {
       keep_paths = true;
     } else if (strncmp(a, "--zero-groups=", 14) == 0 && Number(a + 14, &v) && v >= 0) {
@@ -83,8 +103,9 @@ int main(int argc, char** argv) {
     } else if (output.empty()) {
       output = a;
     } else {
-      inputs.push_back({a, next_as.empty() ? StoredName(a, keep_paths) : next_as});
+      inputs.push_back({a, next_as.empty() ? StoredName(a, keep_paths) : next_as, next_eas});
       next_as.clear();
+      next_eas.clear();
     }
   }
   if (output.empty() || inputs.empty()) {

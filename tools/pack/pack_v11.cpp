@@ -9,7 +9,7 @@ bool PackVersion11(PackImage* img, const PackInput& in, const PackOptions& opt) 
     return false;
   }
   PackSource src;
-  if (!ReadPackSource(in.path, false, &src)) return false;
+  if (!ReadInput(in, false, &src)) return false;
   std::vector<BYTE>* out = &img->bytes;
   PutWord(out, 0x96A5);
   PutWord(out, opt.ver11);

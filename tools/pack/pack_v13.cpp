@@ -8,7 +8,7 @@ bool PackVersion13(PackImage* img, const PackInput& in, const PackOptions& opt) 
     return false;
   }
   PackSource src;
-  if (!ReadPackSource(in.path, opt.with_eas, &src)) return false;
+  if (!ReadInput(in, opt.with_eas, &src)) return false;
   if (opt.no_data && src.eas.empty()) {
     fprintf(stderr, "pack: %s: --no-data needs a file with EAs\n", in.path.c_str());
     return false;

@@ -25,7 +25,7 @@ bool PackVersion20(PackImage* img, const std::vector<PackInput>& inputs, const P
       return false;
     }
     PackSource src;
-    if (!ReadPackSource(in.path, opt.with_eas, &src)) return false;
+    if (!ReadInput(in, opt.with_eas, &src)) return false;
     size_t header = out->size();
     PutWord(out, 0x96A5);
     PutWord(out, 0xFFFE);
