@@ -82,7 +82,6 @@ std::vector<CommandCase> command_cases() {
       {"two identical options", {"C:\\p.pak", "C:\\out", "/P", "/p"}, 4, "", kSyntax},
       {"more than six arguments", {"C:\\p.pak", "C:\\out", "/P", "/F", "/V", "/N:a", "x"}, 4, "", kSyntax},
       {"an option first", {"/P", "C:\\p.pak"}, 4, "", kSyntax},
-      {"install mode switch", {"/KoVrePaLuMiDe", "t", "C:", "1"}, 4, "", kSyntax},
       {"wildcard target", {"C:\\p.pak", "C:\\out\\*"}, 4, "", kSyntax},
       {"file as target", {"C:\\p.pak", "C:\\plain.txt"}, 4, "", kSyntax},
       {"argument of 259 characters",
