@@ -1,0 +1,3 @@
+// A small program that another test binds as a raw resource, the way the
+// bootstrap carries the unpack utility.
+int main() { return 42; }
