@@ -30,9 +30,14 @@ static int DisketteMissing(APIRET rc) {
   return rc == ERROR_OPEN_FAILED || rc == ERROR_NOT_READY || rc == ERROR_PATH_NOT_FOUND;
 }
 
+// How the wait for a diskette ended, when the open did not succeed.
+enum OpenOutcome { OPEN_TRIED, OPEN_INTERRUPTED, OPEN_NO_KEYS };
+
 // Opens the file's image, asking for its diskette while it is missing.
-// Returns the open's result (0 with *file set), or STATUS_INTERRUPTED.
-static APIRET OpenImage(PCHAR path, ULONG diskette, PCSZ name, HFILE* file, int* no_keys) {
+// Returns the open's result (0 with *file set); *outcome tells whether
+// Ctrl+C or the lack of keys ended the asking.
+static APIRET OpenImage(PCHAR path, ULONG diskette, PCSZ name, HFILE* file, OpenOutcome* outcome) {
+  *outcome = OPEN_TRIED;
   APIRET rc;
   DosError(FERR_DISABLEHARDERR);
   for (;;) {
@@ -57,11 +62,11 @@ static APIRET OpenImage(PCHAR path, ULONG diskette, PCSZ name, HFILE* file, int*
       answer = AskForDiskette(path, diskette);
     }
     if (answer == STATUS_INTERRUPTED) {
-      rc = STATUS_INTERRUPTED;
+      *outcome = OPEN_INTERRUPTED;
       break;
     }
     if (answer == MSG_NO_KEYS) {
-      *no_keys = 1;
+      *outcome = OPEN_NO_KEYS;
       Install.no_keys = 1;
       Install.go_on = 0;
       break;
@@ -79,12 +84,15 @@ static void ProcessFile(ULONG diskette, PCSZ name, PCSZ target_dir) {
     return;
   }
   HFILE file = 0;
-  int no_keys = 0;
-  APIRET rc = OpenImage(path, diskette, name, &file, &no_keys);
-  if (rc == STATUS_INTERRUPTED || Run.status == STATUS_INTERRUPTED) return;
+  OpenOutcome outcome;
+  APIRET rc = OpenImage(path, diskette, name, &file, &outcome);
+  if (outcome == OPEN_INTERRUPTED || Run.status == STATUS_INTERRUPTED) {
+    if (rc == NO_ERROR) DosClose(file);
+    return;
+  }
   if (rc != NO_ERROR) {
     WriteOut(path, 1);
-    ShowMessage(no_keys ? (ULONG)MSG_NO_KEYS : rc, STATUS_FILE_FAILED, NULL);
+    ShowMessage(outcome == OPEN_NO_KEYS ? (ULONG)MSG_NO_KEYS : rc, STATUS_FILE_FAILED, NULL);
     return;
   }
   if (Install.notice_pending) {
@@ -99,7 +107,7 @@ void ProcessGroupFiles(ULONG entry) {
   ULONG records = Word(e + 2);
   ULONG count = e[4];
   if (records + count * FILE_RECORD_SIZE > Install.table_size) {
-    ShowMessage(ERROR_INVALID_DATA, STATUS_FATAL, NULL);
+    ShowMessage(MSG_TABLE_DAMAGED, STATUS_FATAL, Install.table_name);
     return;
   }
   CHAR dir[GROUP_DIR_FIELD + 1];

@@ -41,6 +41,7 @@ static const MSGBINDENTRY InstallMessages[] = {
     {MSG_NO_KEYS, 'E',
      "The diskette cannot be asked for: standard input has ended and no key\r\n"
      "can be read. Insert the diskette or give the directory of its image.\r\n"},
+    {MSG_TABLE_DAMAGED, 'E', "The group code table %1 is damaged: a group's file records lie beyond its end.\r\n"},
 };
 
 OS2_BIND_MESSAGES("oso001.msg", InstallMessages);

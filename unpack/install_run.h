@@ -20,8 +20,10 @@ enum {
   MSG_TRANSFER_NOTICE = 1222,
   MSG_GROUP_NOT_FOUND = 1223,
   MSG_GROUP_TOO_BIG = 1224,
-  // Our own: a diskette prompt that no key can ever answer.
+  // Our own: a diskette prompt that no key can ever answer, and a table
+  // whose file records lie beyond its end (%1: the table).
   MSG_NO_KEYS = 1227,
+  MSG_TABLE_DAMAGED = 1228,
 };
 
 struct InstallRun {

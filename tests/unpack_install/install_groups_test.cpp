@@ -100,6 +100,15 @@ TEST_F(InstallGroups, SilentRunWithAMissingFileEndsTheGroupWithoutAScreen) {
   EXPECT_FALSE(fs::exists(screen));  // nothing was drawn
 }
 
+TEST_F(InstallGroups, SilentRunWithAMissingSourceDirectory) {
+  make_table("title Nowhere\ngroup 1 0 \\APP\nfile 0 ONE.TXT src/one\nfile 0 TWO.TXT src/two\n");
+  ChildResult r = run({"D:\\TABLE.BIN", "D:\\NOWHERE", "C:", "1", "/SE"});
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(2, r.code);
+  EXPECT_EQ("D:\\NOWHERE\\ONE.TXT\r\n       0 file(s) copied.\r\n       0 file(s) unpacked.\r\n", r.out);
+  EXPECT_TRUE(contains(r.err, "The system cannot find the path specified.")) << r.err;
+}
+
 TEST_F(InstallGroups, NamedSingleFile) {
   make_table(
       "title Single\n"
@@ -128,6 +137,7 @@ TEST_F(InstallGroups, RecordsOutsideTheTableAreRefused) {
   ChildResult r = run({"D:\\TABLE.BIN", "D:\\IMG", "C:", "1", "/SE"});
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(4, r.code);
+  EXPECT_TRUE(contains(r.err, "The group code table D:\\TABLE.BIN is damaged")) << r.err;
   EXPECT_FALSE(fs::exists(root / "c/APP/ONE.TXT"));
 }
 
