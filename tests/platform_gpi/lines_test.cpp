@@ -172,3 +172,34 @@ TEST(DrawBorder, BandsAndInterior) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Boxes, RoundedCornersLeaveTheCornerPelsOut) {
+  Canvas c(12, 10);
+  GpiSetColor(c.ps(), CLR_RED);
+  POINTL from{1, 1}, to{10, 8};  // 10 x 8
+  GpiMove(c.ps(), &from);
+  EXPECT_EQ(GpiBox(c.ps(), DRO_FILL, &to, 6, 6), GPI_OK);
+  for (POINTL corner : {POINTL{1, 1}, POINTL{10, 1}, POINTL{1, 8}, POINTL{10, 8}})
+    EXPECT_EQ(c.pel(corner.x, corner.y), 0xFFFFFFu) << corner.x << "," << corner.y;
+  EXPECT_EQ(c.pel(5, 1), 0xFF0000u);  // the middle of each edge is in
+  EXPECT_EQ(c.pel(1, 4), 0xFF0000u);
+  EXPECT_EQ(c.pel(10, 5), 0xFF0000u);
+  EXPECT_EQ(c.pel(5, 8), 0xFF0000u);
+  // Symmetric: as many pels left out at each corner.
+  int filled = c.count(0xFF0000);
+  EXPECT_LT(filled, 80);
+  EXPECT_EQ((80 - filled) % 4, 0);
+  // The outline of the same box, drawn twice with XOR, leaves nothing.
+  Canvas d(12, 10);
+  GpiSetColor(d.ps(), CLR_RED);
+  GpiSetMix(d.ps(), FM_XOR);
+  for (int i = 0; i < 2; ++i) {
+    GpiMove(d.ps(), &from);
+    GpiBox(d.ps(), DRO_OUTLINE, &to, 6, 6);
+  }
+  EXPECT_EQ(d.count(0xFFFFFF), 120);
+}
+
+}  // namespace
