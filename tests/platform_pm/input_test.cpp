@@ -207,3 +207,35 @@ TEST(Input, HitTestLetsTransparentWindowsPassClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+MRESULT EXPENTRY AccelProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_TRANSLATEACCEL) {
+    PQMSG q = (PQMSG)mp1;
+    if ((SHORT1FROMMP(q->mp1) & KC_VIRTUALKEY) && SHORT2FROMMP(q->mp2) == VK_F3 &&
+        !(SHORT1FROMMP(q->mp1) & KC_KEYUP)) {
+      q->hwnd = hwnd;
+      q->msg = WM_COMMAND;
+      q->mp1 = MPFROMSHORT(77);
+      q->mp2 = 0;
+      return (MRESULT)TRUE;
+    }
+  }
+  if (msg == WM_COMMAND) g_log.add("command " + std::to_string(SHORT1FROMMP(mp1)));
+  return InputProc(hwnd, msg, mp1, mp2);
+}
+
+TEST(Input, ParentTranslatesAcceleratorKeys) {
+  Watchdog wd;
+  Desk d;
+  WinSubclassWindow(d.m_main, AccelProc);
+  HWND child = make_window(d.m_pm.m_hab, "IMain", InputProc, d.m_main, WS_VISIBLE, 10, 10, 50, 20, 8);
+  WinSetFocus(HWND_DESKTOP, child);
+  robot::press("F3");
+  robot::press("b");
+  ASSERT_TRUE(d.settle());
+  EXPECT_EQ(g_log.items(), (std::vector<std::string>{"command 77", "main 8 char b"}));
+}
+
+}  // namespace

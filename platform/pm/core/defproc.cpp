@@ -46,6 +46,7 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       return 0;
     }
     case WM_FOCUSCHANGE:
+    case WM_TRANSLATEACCEL:
       if (HWND p = parent_of(hwnd)) return send(p, msg, mp1, mp2);
       return 0;
     case WM_CHAR:

@@ -92,6 +92,11 @@ static bool retrieve(Queue* q, const Filter& f, bool remove, bool wait, QMSG* ou
       if (remove && press) {
         lk.unlock();
         activate_for_click(out->hwnd);
+      } else if (remove && out->msg == WM_CHAR && out->hwnd) {
+        // Accelerators: the window (or, through WinDefWindowProc, one of
+        // its parents) may turn the key into another message in place.
+        lk.unlock();
+        send(out->hwnd, WM_TRANSLATEACCEL, out, 0);
       }
       return true;
     }
