@@ -168,7 +168,10 @@ bool WriteImage(const GroupFile& f, const std::string& dir) {
     PackImage img;
     img.encoder = &encoder;
     PackOptions opt;
-    std::vector<PackInput> in = {{f.host, f.name}};
+    PackInput input;
+    input.path = f.host;
+    input.stored_name = f.name;
+    std::vector<PackInput> in = {input};
     if (!PackVersion20(&img, in, opt)) return false;
     bytes.swap(img.bytes);
   } else {
