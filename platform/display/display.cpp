@@ -64,7 +64,17 @@ void parse_screen(const char* text, int* width, int* height) {
   *height = h;
 }
 
-void close_at_exit() { display_close(); }
+// At exit the window manager's objects may already be gone: no more input
+// goes to them while the display thread stops.
+void close_at_exit() {
+  DisplayState& s = state();
+  {
+    std::lock_guard<std::mutex> hold(s.m_lock);
+    s.m_sink = nullptr;
+    s.m_sink_context = nullptr;
+  }
+  display_close();
+}
 
 // Called with the lock held.
 void open_locked(DisplayState& s) {
