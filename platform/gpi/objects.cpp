@@ -30,9 +30,13 @@ T* find_in(std::map<ULONG, std::unique_ptr<T>>& table, ULONG kind, ULONG handle)
 
 template <typename T>
 ULONG add_to(std::map<ULONG, std::unique_ptr<T>>& table, ULONG kind, std::unique_ptr<T> object) {
+  // Numbers are reused only after wrapping, and never while still in use.
   Tables& t = tables();
-  ULONG handle = kind | (t.m_next++ & ~k_kind_mask);
-  if ((t.m_next & ~k_kind_mask) == 0) t.m_next = 1;
+  ULONG handle;
+  do {
+    handle = kind | (t.m_next++ & ~k_kind_mask);
+    if ((t.m_next & ~k_kind_mask) == 0) t.m_next = 1;
+  } while (table.count(handle) != 0);
   table[handle] = std::move(object);
   return handle;
 }

@@ -91,7 +91,11 @@ HPOINTER pointer_create(const PointerImage& image) {
     return 0;
   PointerTable& t = table();
   std::lock_guard<std::mutex> hold(t.m_lock);
-  HPOINTER handle = k_pointer_kind | (t.m_next++ & 0x00FFFFFF);
+  HPOINTER handle;
+  do {
+    handle = k_pointer_kind | (t.m_next++ & 0x00FFFFFF);
+    if ((t.m_next & 0x00FFFFFF) == 0) t.m_next = 1;
+  } while (t.m_images.count(handle) != 0);
   t.m_images[handle] = std::make_unique<PointerImage>(image);
   return handle;
 }
