@@ -267,3 +267,21 @@ TEST(PaintPels, HiddenTopLevelWindowLeavesTheDesktop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PaintPels, UpdateSwitchedOffKeepsThePelsAndRepaintsWhenOn) {
+  Watchdog wd;
+  PmThread pm;
+  Scene s(pm.m_hab, 0, 0);
+  ASSERT_TRUE(WinEnableWindowUpdate(s.m_top, FALSE));
+  EXPECT_FALSE(WinIsWindowVisible(s.m_top));
+  WinSetWindowPos(s.m_top, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);  // any change of the scene
+  EXPECT_EQ(pel_at(305, 305), k_blue);
+  WinSetWindowULong(s.m_top, 0, (ULONG)CLR_GREEN);
+  ASSERT_TRUE(WinEnableWindowUpdate(s.m_top, TRUE));
+  WinUpdateWindow(s.m_top);
+  EXPECT_EQ(pel_at(305, 305), k_green);
+}
+
+}  // namespace

@@ -117,7 +117,8 @@ struct Window {
   HWND m_focus_save = 0;
   // Top-level windows only: the surface the window and its children draw on.
   Surface* m_surface = nullptr;
-  // Cleared by WinEnableWindowUpdate(FALSE): no painting until it is set again.
+  // Cleared by WinEnableWindowUpdate(FALSE), which takes WS_VISIBLE away
+  // without taking the window off the screen.
   bool m_update_enabled = true;
   bool m_destroying = false;
   bool m_created = false;

@@ -86,7 +86,8 @@ void present_if_needed() {
       auto& tops = get(HWND_DESKTOP)->m_children;
       for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         Window* w = get(*it);
-        if (!w || !w->m_surface || !(w->m_style & WS_VISIBLE)) continue;
+        // A window with its updates switched off stays on the screen as it was.
+        if (!w || !w->m_surface || (!(w->m_style & WS_VISIBLE) && w->m_update_enabled)) continue;
         RECTL on_desktop{w->m_x, w->m_y, w->m_x + w->m_cx, w->m_y + w->m_cy};
         DeviceRect d = pm_rect_to_device(g_screen_cy, on_desktop);
         scene.push_back(SceneWindow{w->m_surface, d.m_left, d.m_top});

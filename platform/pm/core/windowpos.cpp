@@ -40,6 +40,7 @@ static PosChange apply_pos(Window* w, const SWP& swp) {
   w->m_cx = ncx;
   w->m_cy = ncy;
   if (swp.fl & SWP_ZORDER) link_into_parent(w, swp.hwndInsertBehind);
+  if (swp.fl & (SWP_SHOW | SWP_HIDE)) w->m_update_enabled = true;
   if ((swp.fl & SWP_SHOW) && !visible) {
     w->m_style |= WS_VISIBLE;
     c.m_shown = true;
@@ -187,9 +188,11 @@ BOOL APIENTRY WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
   if (fEnable) {
     bool was = (w->m_style & WS_VISIBLE) != 0;
     w->m_style |= WS_VISIBLE;
+    w->m_update_enabled = true;
     if (!was) invalidate(w, RECTL{0, 0, w->m_cx, w->m_cy}, true);
-  } else {
+  } else if (w->m_style & WS_VISIBLE) {
     w->m_style &= ~WS_VISIBLE;
+    w->m_update_enabled = false;
   }
   return TRUE;
 }
