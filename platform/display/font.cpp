@@ -16,7 +16,7 @@ namespace os2 {
 namespace {
 
 constexpr int k_system_points = 9;
-constexpr const char* k_system_name = "WarpSans";
+constexpr const char* k_system_name = "System Proportional";
 
 struct FontLibrary {
   std::mutex m_lock;

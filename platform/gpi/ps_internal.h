@@ -44,7 +44,7 @@ bool ps_set_font(HPS hps, const char* font_name_size);
 // font_from_name_size returns null for malformed text; fonts are cached and
 // live until process end.
 Font* font_from_name_size(const char* font_name_size);
-Font* font_system();                // the system font, "9.WarpSans"
+Font* font_system();                // the system font, "9.System Proportional"
 Font* ps_font(HPS hps);             // the font selected into a space
 
 struct TextMetrics {

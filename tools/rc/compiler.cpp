@@ -86,10 +86,10 @@ class Compiler {
 
   void string_table(const Token& at);
   void dialog_template(const Token& at);
-  void dialog(std::vector<DialogItemSpec>* items);
-  void control_list(std::vector<DialogItemSpec>* items, unsigned parent);
-  bool control(std::vector<DialogItemSpec>* items, unsigned parent);
-  void item_options(DialogItemSpec* item);
+  void dialog(std::vector<DialogItemSource>* items);
+  void control_list(std::vector<DialogItemSource>* items, unsigned parent);
+  bool control(std::vector<DialogItemSource>* items, unsigned parent);
+  void item_options(DialogItemSource* item);
   void file_resource(const Token& at, unsigned type, bool png);
   void raw_resource(const Token& at);
 
@@ -277,7 +277,7 @@ void Compiler::string_table(const Token&) {
   }
 }
 
-void Compiler::item_options(DialogItemSpec* item) {
+void Compiler::item_options(DialogItemSource* item) {
   for (;;) {
     const Token& t = m_lexer.peek();
     if (keyword_is(t, "PRESPARAMS")) {
@@ -326,9 +326,9 @@ void Compiler::item_options(DialogItemSpec* item) {
 
 // One control statement (with its options and children). False when the
 // next token starts no control.
-bool Compiler::control(std::vector<DialogItemSpec>* items, unsigned parent) {
+bool Compiler::control(std::vector<DialogItemSource>* items, unsigned parent) {
   const Token head = m_lexer.peek();
-  DialogItemSpec item;
+  DialogItemSource item;
   item.m_parent = parent;
   bool shortcut = false;
   long long default_style = 0;
@@ -422,7 +422,7 @@ bool Compiler::control(std::vector<DialogItemSpec>* items, unsigned parent) {
   return true;
 }
 
-void Compiler::control_list(std::vector<DialogItemSpec>* items, unsigned parent) {
+void Compiler::control_list(std::vector<DialogItemSource>* items, unsigned parent) {
   while (!take_end()) {
     if (!control(items, parent)) {
       Token t = m_lexer.peek();
@@ -431,10 +431,10 @@ void Compiler::control_list(std::vector<DialogItemSpec>* items, unsigned parent)
   }
 }
 
-void Compiler::dialog(std::vector<DialogItemSpec>* items) {
+void Compiler::dialog(std::vector<DialogItemSource>* items) {
   Token head = m_lexer.next();
   if (!keyword_is(head, "DIALOG")) m_lexer.fail(head, "expected DIALOG");
-  DialogItemSpec frame;
+  DialogItemSource frame;
   frame.m_class_wc = 1;
   frame.m_text = string_arg("the dialog title");
   expect_punct(",");
@@ -464,7 +464,7 @@ void Compiler::dialog_template(const Token& at) {
   unsigned id = id_value("dialog template id");
   skip_load_options();
   expect_begin();
-  std::vector<DialogItemSpec> items;
+  std::vector<DialogItemSource> items;
   dialog(&items);
   if (!take_end()) m_lexer.fail(m_lexer.peek(), "a DLGTEMPLATE holds one DIALOG");
   add(at, RT_DIALOG, id, dialog_bytes(items, m_codepage));

@@ -29,14 +29,14 @@ class Pool {
 
 }  // namespace
 
-std::vector<unsigned char> dialog_bytes(const std::vector<DialogItemSpec>& items, unsigned codepage) {
+std::vector<unsigned char> dialog_bytes(const std::vector<DialogItemSource>& items, unsigned codepage) {
   using os2::DialogHeader;
   using os2::DialogItemRecord;
   const size_t records_at = sizeof(DialogHeader);
   Pool pool(records_at + items.size() * sizeof(DialogItemRecord));
   std::vector<DialogItemRecord> records(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
-    const DialogItemSpec& s = items[i];
+    const DialogItemSource& s = items[i];
     DialogItemRecord& r = records[i];
     std::memset(&r, 0, sizeof r);
     r.m_class_wc = s.m_class_wc;

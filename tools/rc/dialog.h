@@ -5,7 +5,7 @@
 
 namespace rc {
 
-struct DialogItemSpec {
+struct DialogItemSource {
   unsigned m_class_wc = 0;     // predefined class number, or 0 with m_class_name
   std::string m_class_name;
   std::string m_text;          // code page bytes
@@ -20,6 +20,6 @@ struct DialogItemSpec {
 };
 
 // The bytes of a compiled template (see platform/pm/resource/templates.h).
-std::vector<unsigned char> dialog_bytes(const std::vector<DialogItemSpec>& items, unsigned codepage);
+std::vector<unsigned char> dialog_bytes(const std::vector<DialogItemSource>& items, unsigned codepage);
 
 }  // namespace rc
