@@ -223,3 +223,28 @@ TEST(Sessions, TheEndOfAChildSessionArrivesOnItsTerminationQueue) {
     EXPECT_EQ(DosCloseQueue(q), (APIRET)ERROR_QUE_INVALID_HANDLE);
   });
 }
+
+TEST(SysInfo, ValuesClockAndHandleTypes) {
+  ULONG v[2] = {};
+  ASSERT_EQ(DosQuerySysInfo(QSV_MAX_PATH_LENGTH, QSV_MAX_PATH_LENGTH, v, sizeof v), (APIRET)NO_ERROR);
+  EXPECT_EQ(v[0], 260u);
+  ASSERT_EQ(DosQuerySysInfo(QSV_VERSION_MAJOR, QSV_VERSION_MINOR, v, sizeof v), (APIRET)NO_ERROR);
+  EXPECT_EQ(v[0], 20u);
+  EXPECT_EQ(DosQuerySysInfo(QSV_MS_COUNT, QSV_TIME_LOW, v, 4), (APIRET)ERROR_BUFFER_OVERFLOW);
+  EXPECT_EQ(DosQuerySysInfo(0, 1, v, sizeof v), (APIRET)ERROR_INVALID_PARAMETER);
+  DATETIME dt;
+  ASSERT_EQ(DosGetDateTime(&dt), (APIRET)NO_ERROR);
+  EXPECT_GE(dt.year, 2020);
+  EXPECT_GE(dt.month, 1);
+  ScratchDrives s;
+  s.put("f");
+  HFILE h;
+  ULONG act, type = 9, attr = 9;
+  ASSERT_EQ(DosOpen("C:\\f", &h, &act, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE,
+                    nullptr),
+            (APIRET)NO_ERROR);
+  ASSERT_EQ(DosQueryHType(h, &type, &attr), (APIRET)NO_ERROR);
+  EXPECT_EQ(type, (ULONG)HANDTYPE_FILE);
+  DosClose(h);
+  EXPECT_EQ(DosQueryHType(h, &type, &attr), (APIRET)ERROR_INVALID_HANDLE);
+}

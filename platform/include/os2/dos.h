@@ -320,6 +320,13 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew);
 APIRET DosCreateDir(PCSZ pszDirName, PEAOP2 peaop2);
 APIRET DosDeleteDir(PCSZ pszDir);
 
+// Handle types (DosQueryHType).
+#define HANDTYPE_FILE 0x0000
+#define HANDTYPE_DEVICE 0x0001
+#define HANDTYPE_PIPE 0x0002
+#define HANDTYPE_NETWORK 0x8000
+APIRET DosQueryHType(HFILE hFile, PULONG pType, PULONG pAttr);
+
 // Device control: category and functions used on disks.
 #define IOCTL_DISK 0x0008
 #define DSK_GETDEVICEPARAMS 0x0063
@@ -484,6 +491,41 @@ APIRET DosSetMem(PVOID pb, ULONG cb, ULONG flag);
 // Named shared memory: names have the form \SHAREMEM\NAME.
 APIRET DosAllocSharedMem(PPVOID ppb, PCSZ pszName, ULONG cb, ULONG flag);
 APIRET DosGetNamedSharedMem(PPVOID ppb, PCSZ pszName, ULONG flag);
+
+// System values (DosQuerySysInfo), indices from 1.
+#define QSV_MAX_PATH_LENGTH 1
+#define QSV_BOOT_DRIVE 5
+#define QSV_PAGE_SIZE 10
+#define QSV_VERSION_MAJOR 11
+#define QSV_VERSION_MINOR 12
+#define QSV_VERSION_REVISION 13
+#define QSV_MS_COUNT 14
+#define QSV_TIME_LOW 15
+#define QSV_TIME_HIGH 16
+#define QSV_TOTPHYSMEM 17
+#define QSV_TOTRESMEM 18
+#define QSV_TOTAVAILMEM 19
+#define QSV_MAXPRMEM 20
+#define QSV_MAXSHMEM 21
+#define QSV_TIMER_INTERVAL 22
+#define QSV_MAX_COMP_LENGTH 23
+#define QSV_FOREGROUND_FS_SESSION 24
+#define QSV_FOREGROUND_PROCESS 25
+#define QSV_MAX QSV_FOREGROUND_PROCESS
+APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf);
+
+typedef struct _DATETIME {
+  UCHAR hours;
+  UCHAR minutes;
+  UCHAR seconds;
+  UCHAR hundredths;
+  UCHAR day;
+  UCHAR month;
+  USHORT year;
+  SHORT timezone;  // minutes from UTC (west positive), -1 when unknown
+  UCHAR weekday;   // 0 = Sunday
+} DATETIME, *PDATETIME;
+APIRET DosGetDateTime(PDATETIME pdt);
 
 // Process and thread information blocks.
 typedef struct _TIB2 {
