@@ -15,8 +15,12 @@
 class ScratchDrives {
  public:
   explicit ScratchDrives(const std::string& extra_c = "", const std::string& extra_d = ",noea") {
-    char tmpl[] = "/tmp/os2dos.XXXXXX";
-    base_ = mkdtemp(tmpl);
+    // Below the build tree when the tests know it: that file system holds user xattrs.
+    const char* build = getenv("OS2_BUILD_DIR");
+    std::string root = build && *build ? std::string(build) + "/scratch" : std::string("/tmp");
+    mkdir(root.c_str(), 0777);
+    std::string tmpl = root + "/os2dos.XXXXXX";
+    base_ = mkdtemp(&tmpl[0]);
     c_ = base_ + "/c";
     d_ = base_ + "/d";
     mkdir(c_.c_str(), 0777);
