@@ -1,6 +1,8 @@
 // Input through the display's path (the robot): routing to the queue of the
 // thread that owns the target, order across threads, double clicks,
 // disabled windows, capture, activation by click and the key state table.
+#include <cstring>
+
 #include "pm/robot/robot.h"
 #include "pm_test.h"
 
@@ -236,6 +238,49 @@ TEST(Input, ParentTranslatesAcceleratorKeys) {
   robot::press("b");
   ASSERT_TRUE(d.settle());
   EXPECT_EQ(g_log.items(), (std::vector<std::string>{"command 77", "main 8 char b"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A stand-in list answering the list box queries: items a, b, c, d with
+// b and d selected.
+MRESULT EXPENTRY FakeListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  static const char* items[] = {"a", "bb", "c", "dd"};
+  static const bool selected[] = {false, true, false, true};
+  switch (msg) {
+    case LM_QUERYITEMCOUNT: return MRFROMSHORT(4);
+    case LM_QUERYSELECTION: {
+      SHORT after = (SHORT)SHORT1FROMMP(mp1);
+      for (SHORT i = after == LIT_FIRST ? 0 : after + 1; i < 4; i++)
+        if (selected[i]) return MRFROMSHORT(i);
+      return MRFROMSHORT(LIT_NONE);
+    }
+    case LM_QUERYITEMTEXTLENGTH: return MRFROMSHORT(strlen(items[SHORT1FROMMP(mp1)]));
+    case LM_QUERYITEMTEXT:
+      snprintf((char*)mp2, SHORT2FROMMP(mp1), "%s", items[SHORT1FROMMP(mp1)]);
+      return MRFROMSHORT(strlen((char*)mp2));
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST(Robot, ReadsListsThroughTheirQueryMessages) {
+  Watchdog wd;
+  Desk d;
+  HWND list = make_window(d.m_pm.m_hab, "RFakeList", FakeListProc, d.m_main, WS_VISIBLE, 0, 0, 50, 50, 303);
+  EXPECT_EQ(robot::selected_items(list), (std::vector<LONG>{1, 3}));
+  EXPECT_EQ(robot::list_items(list), (std::vector<std::string>{"a", "bb", "c", "dd"}));
+  std::string answer;
+  std::atomic<bool> done{false};
+  // The command runs on another thread; its queries are sent to this one.
+  std::thread t([&] {
+    answer = robot::run_command("items 1/303");
+    done = true;
+  });
+  EXPECT_TRUE(pump_until(d.m_pm.m_hab, [&] { return done.load(); }));
+  t.join();
+  EXPECT_EQ(answer, "ok a\tbb\tc\tdd");
 }
 
 }  // namespace

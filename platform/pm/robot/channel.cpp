@@ -72,6 +72,11 @@ std::string window_command(const std::string& cmd, const std::vector<std::string
   if (cmd == "dclick") return double_click(h, button) ? ok() : error("cannot click");
   if (cmd == "text") return ok(text(h));
   if (cmd == "state") return ok(state(h));
+  if (cmd == "items") {
+    std::string list;
+    for (const std::string& item : list_items(h)) list += (list.empty() ? "" : "\t") + item;
+    return ok(list);
+  }
   char buf[16];
   snprintf(buf, sizeof buf, "0x%08x", h);
   return ok(buf);
@@ -120,7 +125,8 @@ std::string run_command(const std::string& line) {
   if (w.empty()) return error("empty command");
   const std::string& cmd = w[0];
   if (cmd == "ping") return ok();
-  if (cmd == "click" || cmd == "dclick" || cmd == "text" || cmd == "state" || cmd == "find")
+  if (cmd == "click" || cmd == "dclick" || cmd == "text" || cmd == "state" || cmd == "find" ||
+      cmd == "items")
     return window_command(cmd, w);
   if (cmd == "click-at" || cmd == "dclick-at" || cmd == "move") return point_command(cmd, w);
   if (cmd == "key") {

@@ -17,8 +17,16 @@ namespace os2::robot {
 
 namespace {
 
-std::mutex g_readers_lock;
-std::map<std::string, Reader> g_readers;
+// Function statics: readers register from static initialisers of other files.
+std::mutex& readers_lock() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<std::string, Reader>& readers() {
+  static std::map<std::string, Reader> r;
+  return r;
+}
 
 std::string class_key(PCSZ name) {
   uintptr_t v = (uintptr_t)name;
@@ -143,8 +151,8 @@ std::string text(HWND hwnd) {
 }
 
 void register_reader(PCSZ class_name, Reader reader) {
-  std::lock_guard<std::mutex> lk(g_readers_lock);
-  g_readers[class_key(class_name)] = reader;
+  std::lock_guard<std::mutex> lk(readers_lock());
+  readers()[class_key(class_name)] = reader;
 }
 
 std::string state(HWND hwnd) {
@@ -155,9 +163,9 @@ std::string state(HWND hwnd) {
   s += std::string(" focus=") + (WinQueryFocus(HWND_DESKTOP) == hwnd ? "1" : "0");
   Reader r = nullptr;
   {
-    std::lock_guard<std::mutex> lk(g_readers_lock);
-    auto it = g_readers.find(wm::class_name(hwnd));
-    if (it != g_readers.end()) r = it->second;
+    std::lock_guard<std::mutex> lk(readers_lock());
+    auto it = readers().find(wm::class_name(hwnd));
+    if (it != readers().end()) r = it->second;
   }
   if (r) r(hwnd, &s);
   return s;

@@ -10,6 +10,7 @@
 #include <os2.h>
 
 #include <string>
+#include <vector>
 
 namespace os2::robot {
 
@@ -43,12 +44,19 @@ bool wait_idle(int timeout_ms = 5000);
 std::string text(HWND hwnd);
 
 // A control's state as "key=value" fields separated by blanks: always
-// visible, enabled, focus and id; then whatever the reader registered for
-// the window's class adds (selection, check state ...).
+// id, visible, enabled and focus; then the fields of the reader registered
+// for the window's class: list and combo boxes "count=N selected=i,j|none",
+// check boxes and radio buttons "checked=N", push buttons "hilite=N",
+// entry fields "sel=first,last", scroll bars "pos=N".
 std::string state(HWND hwnd);
 // A reader appends fields for windows of one class (WC_* atom or name).
 using Reader = void (*)(HWND hwnd, std::string* fields);
 void register_reader(PCSZ class_name, Reader reader);
+
+// List and combo boxes: the selected item indexes (ascending) and the item
+// texts, read with LM_QUERYSELECTION and LM_QUERYITEMTEXT.
+std::vector<LONG> selected_items(HWND hwnd);
+std::vector<std::string> list_items(HWND hwnd);
 
 // Presents pending drawing and writes the desktop as a PNG (host path).
 // Returns 0 or an OS/2 error code.
