@@ -5,11 +5,13 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
+#include <random>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "host/ealist.h"
 #include "scratch.h"
 
 namespace {
@@ -210,4 +212,24 @@ TEST(Eas, ByHandleAsTheRestoreDoesItAndInListings) {
   setxattr((s.d() + "/x.dat").c_str(), "user.HOST", "1", 1, 0);
   ASSERT_EQ(DosQueryPathInfo("D:\\x.dat", FIL_QUERYEASIZE, &f4, sizeof f4), (APIRET)NO_ERROR);
   EXPECT_EQ(f4.cbList, 4u);
+}
+
+TEST(Eas, RandomListsNeverReadOutsideTheirLength) {
+  std::mt19937 rng(1234);
+  for (int round = 0; round < 2000; ++round) {
+    size_t size = 4 + rng() % 60;
+    std::vector<unsigned char> bytes(size);
+    for (auto& b : bytes) b = (unsigned char)(rng() % 4 == 0 ? 0 : rng());
+    ULONG cb = (ULONG)size;
+    memcpy(bytes.data(), &cb, 4);
+    std::vector<os2::Ea> out;
+    ULONG bad = 0;
+    APIRET rc = os2::parse_fea2list((FEA2LIST*)bytes.data(), cb, &out, &bad);
+    if (rc == NO_ERROR) {
+      EXPECT_EQ(bad, 0u);
+    } else {
+      EXPECT_TRUE(rc == ERROR_EA_LIST_INCONSISTENT || rc == ERROR_INVALID_EA_NAME) << rc;
+      EXPECT_LT(bad, cb);
+    }
+  }
 }
