@@ -80,10 +80,10 @@ bool parse_entry(const std::string& entry, DriveTable* t) {
 void load(DriveTable* t) {
   *t = DriveTable();
   t->loaded = true;
-  const char* spec = getenv("OS2_DRIVES");
+  const char* table_text = getenv("OS2_DRIVES");
   bool any = false;
-  if (spec && *spec) {
-    std::string s = spec;
+  if (table_text && *table_text) {
+    std::string s = table_text;
     size_t start = 0;
     while (start <= s.size()) {
       size_t semi = s.find(';', start);

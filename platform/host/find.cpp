@@ -161,9 +161,9 @@ bool wildcard_match(const std::string& pattern, const std::string& name) {
   return false;
 }
 
-APIRET find_first(PCSZ spec, PHDIR phdir, ULONG attr, PVOID buf, ULONG cb, PULONG count, ULONG level) {
+APIRET find_first(PCSZ search_path, PHDIR phdir, ULONG attr, PVOID buf, ULONG cb, PULONG count, ULONG level) {
   MappedPath mp;
-  APIRET rc = map_path(spec, &mp, MAP_WILDCARD_LEAF);
+  APIRET rc = map_path(search_path, &mp, MAP_WILDCARD_LEAF);
   if (rc) return rc;
   if (mp.is_root) return ERROR_NO_MORE_FILES;
   if (!mp.parent_exists) return ERROR_PATH_NOT_FOUND;

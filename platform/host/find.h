@@ -13,7 +13,7 @@ namespace os2 {
 // name), and a trailing "." matches a name without an extension.
 bool wildcard_match(const std::string& pattern, const std::string& name);
 
-APIRET find_first(PCSZ spec, PHDIR phdir, ULONG attr, PVOID buf, ULONG cb, PULONG count, ULONG level);
+APIRET find_first(PCSZ search_path, PHDIR phdir, ULONG attr, PVOID buf, ULONG cb, PULONG count, ULONG level);
 APIRET find_next(HDIR hdir, PVOID buf, ULONG cb, PULONG count);
 APIRET find_close(HDIR hdir);
 

@@ -11,12 +11,12 @@
 
 namespace {
 
-std::set<std::string> find_all(const char* spec, ULONG attr) {
+std::set<std::string> find_all(const char* pattern, ULONG attr) {
   std::set<std::string> names;
   FILEFINDBUF3 fb;
   HDIR hd = HDIR_CREATE;
   ULONG count = 1;
-  APIRET rc = DosFindFirst(spec, &hd, attr, &fb, sizeof fb, &count, FIL_STANDARD);
+  APIRET rc = DosFindFirst(pattern, &hd, attr, &fb, sizeof fb, &count, FIL_STANDARD);
   while (rc == NO_ERROR) {
     names.insert(fb.achName);
     count = 1;
