@@ -1,5 +1,6 @@
 // Sent messages between threads: nesting both ways, sends while the receiver
 // runs a modal loop, posts from a worker that ends, receivers that go away.
+#include "pm/robot/robot.h"
 #include "pm_test.h"
 
 using namespace pmtest;
@@ -206,3 +207,50 @@ TEST(Send, PendingSendAnsweredWhenReceiverGoesAway) {
 }
 
 }  // namespace
+
+namespace {
+
+// The replace question of a run: the worker (a queue it never reads) sends a
+// question; the main thread answers it in a modal loop inside the sent
+// message. While that loop waits for the user, the robot sees the program idle.
+std::atomic<bool> g_answered{false};
+constexpr ULONG MSG_ASK = WM_USER + 20, MSG_ANSWER = WM_USER + 21;
+
+MRESULT EXPENTRY AskProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == MSG_ASK) {
+    HAB hab = WinQueryAnchorBlock(hwnd);
+    QMSG q;
+    while (!g_answered && WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
+    return MRFROMLONG(2);
+  }
+  if (msg == MSG_ANSWER) {
+    g_answered = true;
+    return 0;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+TEST(Send, ModalLoopInsideSentMessageCountsAsIdle) {
+  Watchdog wd;
+  PmThread pm;
+  g_answered = false;
+  HWND hwnd = make_window(pm.m_hab, "SAsk", AskProc);
+  std::atomic<LONG> reply{0};
+  std::thread worker([&] {
+    PmThread wpm;
+    reply = LONGFROMMR(WinSendMsg(hwnd, MSG_ASK, 0, 0));
+  });
+  std::atomic<bool> idle{false};
+  std::thread robot([&] {
+    idle = os2::robot::wait_idle(5000);
+    WinPostMsg(hwnd, MSG_ANSWER, 0, 0);
+  });
+  EXPECT_TRUE(pump_until(pm.m_hab, [&] { return reply.load() != 0; }, 8000));
+  worker.join();
+  robot.join();
+  EXPECT_TRUE(idle);
+  EXPECT_EQ(reply.load(), 2);
+  WinDestroyWindow(hwnd);
+}

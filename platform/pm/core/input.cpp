@@ -27,7 +27,9 @@ struct RawInput {
   HWND m_target = 0;
 };
 ULONG g_next_seq = 1;
-std::deque<RawInput> g_sysq;
+// Never destroyed: the display thread may still deliver input while the
+// process ends.
+std::deque<RawInput>& g_sysq = *new std::deque<RawInput>;
 Queue* g_input_owner = nullptr;
 POINTL g_pointer{0, 0};
 // The last button press, for double-click detection.

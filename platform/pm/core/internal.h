@@ -32,8 +32,6 @@ void process_sent(Lock& lk, Queue* q, std::shared_ptr<SentMsg> s);
 // Answers every sent message still queued to q with 0 (lock held).
 void fail_pending_sends(Queue* q);
 bool post(Queue* q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);  // lock held
-// Counts sends between threads that have not been answered yet.
-extern int g_sends_in_flight;
 
 // Window table helpers (lock held).
 bool is_descendant(HWND hwnd, HWND ancestor);

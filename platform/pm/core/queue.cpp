@@ -117,12 +117,15 @@ static bool retrieve(Queue* q, const Filter& f, bool remove, bool wait, QMSG* ou
   }
 }
 
+// Idle: no input waits, and every queue has nothing to retrieve while its
+// thread waits for a message or for the answer to a send (a send counts as
+// open until its receiver takes it; what the receiver then does decides).
 bool all_queues_idle() {
   Lock lk(mutex());
-  if (g_sends_in_flight > 0 || !system_input_empty()) return false;
+  if (!system_input_empty()) return false;
   for (auto& q : all_queues()) {
-    if (!q->m_idle_wait) return false;
-    if (has_work(q.get())) return false;
+    bool waiting = q->m_idle_wait || (q->m_thread && q->m_thread->m_sending > 0);
+    if (!waiting || has_work(q.get())) return false;
   }
   return true;
 }

@@ -12,8 +12,6 @@
 
 namespace os2::wm {
 
-int g_sends_in_flight = 0;
-
 MRESULT call_window(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   std::shared_ptr<Window> keep;
   PFNWP proc;
@@ -60,7 +58,7 @@ static MRESULT send_across(Lock& lk, Queue* target, const std::shared_ptr<SentMs
   s.m_sender_hmq = ts.m_queue ? ts.m_queue->m_hmq : 0;
   if (!target->m_alive || !target->m_thread) return 0;
   target->m_sent.push_back(sp);
-  g_sends_in_flight++;
+  ts.m_sending++;
   wake(target);
   while (!s.m_done) {
     Queue* own = ts.m_queue.get();
@@ -72,7 +70,7 @@ static MRESULT send_across(Lock& lk, Queue* target, const std::shared_ptr<SentMs
     }
     ts.m_cv.wait(lk);
   }
-  g_sends_in_flight--;
+  ts.m_sending--;
   return s.m_result;
 }
 

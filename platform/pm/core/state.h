@@ -79,6 +79,8 @@ struct ThreadState {
   ERRORID m_error = 0;
   std::shared_ptr<Queue> m_queue;
   std::condition_variable m_cv;
+  // Sends to other threads this thread is waiting on.
+  int m_sending = 0;
   ~ThreadState();
 };
 

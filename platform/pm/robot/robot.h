@@ -35,9 +35,10 @@ bool press(const char* key_spec);
 // Types text (process code page), one key per character.
 bool type_text(const char* text);
 
-// Waits until every queue is idle: all queues empty and waiting, no input
-// pending, no send between threads open; true when that held (twice in a
-// row, a few milliseconds apart) within timeout_ms.
+// Waits until every queue is idle: no input pending, and each queue has
+// nothing to retrieve while its thread waits for a message or for the answer
+// to a send (a send is open until its receiver takes it); true when that
+// held twice in a row, a few milliseconds apart, within timeout_ms.
 bool wait_idle(int timeout_ms = 5000);
 
 // The window's text, read with the platform's query message.
