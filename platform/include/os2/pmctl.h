@@ -67,6 +67,19 @@ typedef struct _FRAMECDATA {
 
 // WM_MINMAXFRAME / WinQueryWindowPos flags are the SWP_* of os2/pmwin.h.
 
+// WM_TRACKFRAME / WinTrackRect flags.
+#define TF_LEFT 0x0001
+#define TF_TOP 0x0002
+#define TF_RIGHT 0x0004
+#define TF_BOTTOM 0x0008
+#define TF_MOVE 0x000F
+#define TF_SETPOINTERPOS 0x0010
+#define TF_GRID 0x0020
+#define TF_STANDARD 0x0040
+#define TF_ALLINBOUNDARY 0x0080
+#define TF_VALIDATETRACKRECT 0x0100
+#define TF_PARTINBOUNDARY 0x0200
+
 // ---- Title bar ----
 #define TBM_SETHILITE 0x01E3
 #define TBM_QUERYHILITE 0x01E4
