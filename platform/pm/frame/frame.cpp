@@ -196,6 +196,12 @@ MRESULT key(HWND hwnd, FrameState* s, MPARAM mp1, MPARAM mp2) {
     if (vk == VK_ESC || vk == VK_NEWLINE || vk == VK_ENTER) s->m_tracking = false;
     return MRFROMLONG(TRUE);
   }
+  if (!(flags & KC_KEYUP) && (flags & KC_VIRTUALKEY) && vk == VK_F1 &&
+      !(flags & (KC_ALT | KC_CTRL | KC_SHIFT))) {
+    HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+    WinPostMsg(client ? client : hwnd, WM_HELP, 0, MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    return MRFROMLONG(TRUE);
+  }
   if ((flags & KC_KEYUP) || !(flags & KC_ALT)) return MRFROMLONG(FALSE);
   USHORT cmd = 0;
   if ((flags & KC_VIRTUALKEY) && vk == VK_SPACE) cmd = SC_SYSMENU;

@@ -177,8 +177,6 @@ HWND create_box(HWND parent, HWND owner, const std::string& text, PCSZ caption, 
                     WinQuerySysValue(HWND_DESKTOP, SV_CXICON), WinQuerySysValue(HWND_DESKTOP, SV_CYICON),
                     frame, HWND_BOTTOM, 0xFFFF, nullptr, nullptr);
   }
-  std::string joined;
-  for (size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
   LONG line_cy = ctl::line_height(frame);
   for (size_t i = 0; i < lines.size(); ++i)
     WinCreateWindow(frame, WC_STATIC, lines[i].c_str(), WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP,

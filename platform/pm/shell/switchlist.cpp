@@ -187,3 +187,17 @@ ULONG APIENTRY WinQuerySwitchList(HAB hab, PSWBLOCK pswblk, ULONG usDataLength) 
 }
 
 }  // extern "C"
+
+extern "C" {
+
+// Brings the entry's window to the front, restored and active.
+ULONG APIENTRY WinSwitchToProgram(HSWITCH hsw) {
+  SWCNTRL control;
+  if (WinQuerySwitchEntry(hsw, &control) != 0) return PMERR_INVALID_SWITCH_HANDLE;
+  if (!control.hwnd || !(control.fbJump & SWL_JUMPABLE)) return PMERR_INVALID_SWITCH_HANDLE;
+  ULONG fl = SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER;
+  if (WinQueryWindowULong(control.hwnd, QWL_STYLE) & WS_MINIMIZED) fl |= SWP_RESTORE;
+  return WinSetWindowPos(control.hwnd, HWND_TOP, 0, 0, 0, 0, fl) ? 0 : PMERR_INVALID_HWND;
+}
+
+}  // extern "C"
