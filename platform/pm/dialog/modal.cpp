@@ -50,40 +50,49 @@ using namespace os2::dlg;
 extern "C" {
 
 // Shows the dialog, runs its modal loop on this thread, returns the result
-// given to WinDismissDlg; DID_ERROR for a window that is no dialog or when
-// a WM_QUIT ended the loop first.
+// given to WinDismissDlg (at once when it was dismissed already); DID_ERROR
+// for a window that is no dialog or when a WM_QUIT ended the loop first.
 ULONG APIENTRY WinProcessDlg(HWND hwndDlg) {
   OS2_TRACE("WinProcessDlg(%x)", (unsigned)hwndDlg);
   HWND owner = modal_owner(hwndDlg);
   bool disable = owner && WinIsWindowEnabled(owner);
+  bool already = false;
+  ULONG early = DID_ERROR;
+  // A dialog dismissed before (in WM_INITDLG, say) returns at once.
   bool known = with_state(hwndDlg, [&](DialogState& s) {
-    s.m_dismissed = false;
+    if (s.m_dismissed) {
+      already = true;
+      early = s.m_result;
+      s.m_dismissed = false;
+      return;
+    }
     ++s.m_modal_depth;
     if (disable && !s.m_disabled_owner) s.m_disabled_owner = owner;
+    else disable = false;
   });
   if (!known) {
     pm_set_error(PMERR_INVALID_HWND);
     return DID_ERROR;
   }
+  if (already) return early;
   if (disable) WinEnableWindow(owner, FALSE);
   if (!WinIsWindowVisible(hwndDlg))
     WinSetWindowPos(hwndDlg, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
   else if (WinQueryActiveWindow(HWND_DESKTOP) != hwndDlg)
     WinSetActiveWindow(HWND_DESKTOP, hwndDlg);
   HWND self = hwndDlg;
-  bool ended = !dismissed(&self) ? wm::run_modal_loop(WinQueryAnchorBlock(hwndDlg), dismissed, &self)
-                                 : true;
+  wm::run_modal_loop(WinQueryAnchorBlock(hwndDlg), dismissed, &self);
   ULONG result = DID_ERROR;
   HWND reenable = 0;
   with_state(hwndDlg, [&](DialogState& s) {
     --s.m_modal_depth;
     result = s.m_dismissed ? s.m_result : DID_ERROR;
+    s.m_dismissed = false;
     reenable = s.m_disabled_owner;
     s.m_disabled_owner = 0;
   });
   // Ended by WM_QUIT: the owner still gets its input back.
   if (reenable) WinEnableWindow(reenable, TRUE);
-  (void)ended;
   return result;
 }
 
