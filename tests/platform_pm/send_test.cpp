@@ -254,3 +254,40 @@ TEST(Send, ModalLoopInsideSentMessageCountsAsIdle) {
   EXPECT_EQ(reply.load(), 2);
   WinDestroyWindow(hwnd);
 }
+
+namespace {
+
+std::atomic<int> g_posted_seen{0}, g_sent_seen{0};
+MRESULT EXPENTRY CounterProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_USER + 30) g_posted_seen++;
+  if (msg == WM_USER + 31) {
+    g_sent_seen++;
+    return MRFROMLONG(LONGFROMMP(mp1) + 1);
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST(Send, ManyThreadsPostingAndSendingAtOnce) {
+  Watchdog wd(60);
+  PmThread pm;
+  g_posted_seen = g_sent_seen = 0;
+  HWND hwnd = make_window(pm.m_hab, "SCounter", CounterProc);
+  constexpr int threads = 8, each = 200;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; t++)
+    pool.emplace_back([&, t] {
+      PmThread tpm;
+      for (int i = 0; i < each; i++) {
+        WinPostMsg(hwnd, WM_USER + 30, 0, 0);
+        if (LONGFROMMR(WinSendMsg(hwnd, WM_USER + 31, MPFROMLONG(t * 1000 + i), 0)) != (ULONG)(t * 1000 + i + 1))
+          wrong++;
+      }
+    });
+  EXPECT_TRUE(pump_until(pm.m_hab, [&] { return g_posted_seen == threads * each && g_sent_seen == threads * each; }, 50000));
+  for (auto& th : pool) th.join();
+  EXPECT_EQ(wrong.load(), 0);
+  WinDestroyWindow(hwnd);
+}
+
+}  // namespace

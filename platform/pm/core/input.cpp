@@ -44,8 +44,6 @@ struct LastDown {
 
 POINTL pointer_pos() { return g_pointer; }
 
-void set_pointer_pos(LONG x, LONG y) { g_pointer = POINTL{x, y}; }
-
 // The windows under a desktop point in the order a hit test tries them:
 // the topmost child subtree first, each window after its own children
 // (lock held).

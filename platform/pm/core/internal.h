@@ -83,6 +83,5 @@ void keystate_phys(const InputEvent& ev);
 // Registers the window manager as the display's input sink (once).
 void install_input_sink();
 bool system_input_empty();                 // lock held
-void set_pointer_pos(LONG x, LONG y);      // lock held
 
 }  // namespace os2::wm

@@ -123,7 +123,6 @@ struct Window {
   // without taking the window off the screen.
   bool m_update_enabled = true;
   bool m_destroying = false;
-  bool m_created = false;
 };
 
 // The lock over every record below.

@@ -35,7 +35,6 @@ static void make_roots() {
     w->m_style = WS_VISIBLE | WS_CLIPCHILDREN;
     w->m_cx = h == HWND_DESKTOP ? screen_width() : 0;
     w->m_cy = h == HWND_DESKTOP ? screen_height() : 0;
-    w->m_created = true;
     t[h] = w;
   }
 }
@@ -417,7 +416,6 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
     Lock lk(mutex());
     Window* w = get(hwnd);
     if (!w) return 0;
-    w->m_created = true;
     cx = w->m_cx;
     cy = w->m_cy;
   }
