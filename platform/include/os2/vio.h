@@ -12,9 +12,6 @@ extern "C" {
 typedef char* PCH;
 typedef const char* PCCH;
 
-#ifndef ERROR_VIO_MODE
-#define ERROR_VIO_MODE 355
-#endif
 #ifndef ERROR_VIO_ROW
 #define ERROR_VIO_ROW 358
 #endif
