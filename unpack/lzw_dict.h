@@ -66,22 +66,28 @@ inline void LzwReset(LzwDict* d) {
 // leaves the list unchanged. The second store reads the links again after
 // the first, as the plain relink does. A step not taken writes only to the
 // spare entry: no branch to mispredict on data-dependent counts.
+// cond ? a : b without a branch (the compiler would make one of a ternary).
+inline USHORT LzwSelect(int cond, USHORT a, USHORT b) {
+  USHORT mask = (USHORT)(0u - (unsigned)(cond != 0));
+  return (USHORT)((a & mask) | (b & (USHORT)~mask));
+}
+
 inline void LzwLeafUnlinkIf(LzwDict* d, USHORT x, int cond) {
-  USHORT t = cond ? d->e[x].leaf_prev : (USHORT)LZW_SPARE;
+  USHORT t = LzwSelect(cond, d->e[x].leaf_prev, LZW_SPARE);
   d->e[t].leaf_next = d->e[x].leaf_next;
-  USHORT u = cond ? d->e[x].leaf_next : (USHORT)LZW_SPARE;
+  USHORT u = LzwSelect(cond, d->e[x].leaf_next, LZW_SPARE);
   d->e[u].leaf_prev = d->e[x].leaf_prev;
 }
 
 // Appends x at the tail of the leaf list when cond holds.
 inline void LzwLeafAppendIf(LzwDict* d, USHORT x, int cond) {
   USHORT tail = d->e[0].leaf_prev;
-  USHORT y = cond ? x : (USHORT)LZW_SPARE;
+  USHORT y = LzwSelect(cond, x, LZW_SPARE);
   d->e[y].leaf_prev = tail;
   d->e[y].leaf_next = 0;
-  USHORT t = cond ? tail : (USHORT)LZW_SPARE;
+  USHORT t = LzwSelect(cond, tail, LZW_SPARE);
   d->e[t].leaf_next = x;
-  d->e[0].leaf_prev = cond ? x : tail;
+  d->e[0].leaf_prev = LzwSelect(cond, x, tail);
 }
 
 // Step 1: the entry the current code will create. Counts are 16-bit and

@@ -22,7 +22,7 @@ struct PackOptions {
 struct PackInput {
   std::string path;
   std::string stored_name;
-  std::vector<PackEa> extra_eas;  // given on the command line, after the file's own
+  std::vector<PackEa> extra_eas = {};  // given on the command line, after the file's own
 };
 
 // Reads the input's file and adds the EAs given for it.

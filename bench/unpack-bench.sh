@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Restore speed of unpack against uncompress (12-bit), gzip -d, pigz -d and
+# a plain copy, on one deterministic corpus of text-like and binary-like
+# files taken from this system. Prints medians over the runs: MB/s of
+# output and peak resident memory.
+#
+#   bench/unpack-bench.sh [--quick] [--runs N] [--size MB] [BUILD_DIR]
+#
+# BUILD_DIR defaults to build/release (configure it with the release preset).
+set -eu
+cd "$(dirname "$0")/.."
+size_mb=200
+runs=10
+build=build/release
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --quick) size_mb=40; runs=5 ;;
+    --runs) runs=$2; shift ;;
+    --size) size_mb=$2; shift ;;
+    *) build=$1 ;;
+  esac
+  shift
+done
+for tool in compress uncompress gzip pigz /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh" >&2; exit 1; }
+done
+pack=$build/bin/pack
+unpack=$build/bin/unpack
+[ -x "$pack" ] && [ -x "$unpack" ] || { echo "build $build first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
+
+work=bench/out
+rm -rf "$work"
+mkdir -p "$work/corpus" "$work/restore"
+chunk=$((4 * 1024 * 1024))
+
+# The corpus: files of 4 MiB, alternately text-like (licence texts and C
+# headers) and binary-like (programs and shared libraries), each made by
+# concatenating the system's files in sorted order.
+list_files() { find "$@" -type f -size +0 2>/dev/null | LC_ALL=C sort; }
+list_files /usr/share/common-licenses /usr/include > "$work/text.list"
+list_files /usr/bin /usr/lib/x86_64-linux-gnu -name '*' > "$work/bin.list"
+make_stream() { while read -r f; do cat "$f" 2>/dev/null || true; done < "$1"; }
+count=$(( size_mb * 1024 * 1024 / chunk ))
+half=$(( (count + 1) / 2 ))
+make_stream "$work/text.list" | head -c $((half * chunk)) | split -b $chunk -d -a 3 - "$work/corpus/t"
+make_stream "$work/bin.list" | head -c $(((count - half) * chunk)) | split -b $chunk -d -a 3 - "$work/corpus/b"
+ls "$work/corpus" | LC_ALL=C sort > "$work/names"
+( cd "$work/corpus" && cat $(cat ../names) ) > "$work/all"
+bytes=$(stat -c %s "$work/all")
+
+echo "corpus: $(wc -l < "$work/names") files, $bytes bytes; $runs runs each"
+( cd "$work/corpus" && "../../../$pack" ../corpus.pak $(cat ../names) )
+compress -b12 -c "$work/all" > "$work/all.Z"
+gzip -6 -c "$work/all" > "$work/all.gz"
+printf 'packed sizes: pack %s, compress -b12 %s, gzip -6 %s\n' \
+  "$(stat -c %s "$work/corpus.pak")" "$(stat -c %s "$work/all.Z")" "$(stat -c %s "$work/all.gz")"
+
+export OS2_DRIVES="C:=$PWD/$work"
+# One timed run: seconds and peak resident KiB of the command.
+measure() {
+  rm -f "$work"/restore/* "$work/copy"
+  sync
+  /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
+  cat "$work/time"
+}
+median() { LC_ALL=C sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+report() {
+  local name=$1; shift
+  : > "$work/secs"; : > "$work/rss"
+  for i in $(seq "$runs"); do
+    measure "$@" | { read -r s m; echo "$s" >> "$work/secs"; echo "$m" >> "$work/rss"; }
+  done
+  local s m
+  s=$(median < "$work/secs"); m=$(median < "$work/rss")
+  awk -v n="$name" -v s="$s" -v m="$m" -v b="$bytes" \
+    'BEGIN { printf "%-26s %8.1f MB/s %9.2f s %8.1f MiB peak RSS\n", n, (s > 0 ? b / s / 1e6 : 0), s, m / 1024 }'
+}
+report "unpack (3 threads)"       "$unpack" 'C:\corpus.pak' 'C:\restore'
+report "unpack (single thread)"   env OS2_REALMODE=1 "$unpack" 'C:\corpus.pak' 'C:\restore'
+report "uncompress (-b12 file)"   sh -c "uncompress -c '$work/all.Z' > '$work/copy'"
+report "gzip -d (-6 file)"        sh -c "gzip -d -c '$work/all.gz' > '$work/copy'"
+report "pigz -d (-6 file)"        sh -c "pigz -d -c '$work/all.gz' > '$work/copy'"
+report "plain copy (cat)"         sh -c "cat '$work/all' > '$work/copy'"
+( cd "$work/restore" && cat $(cat ../names) ) | cmp - "$work/all" && echo "unpack output verified against the corpus"
