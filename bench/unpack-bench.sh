@@ -76,9 +76,10 @@ report() {
     'BEGIN { printf "%-26s %8.1f MB/s %9.2f s %8.1f MiB peak RSS\n", n, (s > 0 ? b / s / 1e6 : 0), s, m / 1024 }'
 }
 report "unpack (3 threads)"       "$unpack" 'C:\corpus.pak' 'C:\restore'
+( cd "$work/restore" && cat $(cat ../names) ) | cmp - "$work/all" || { echo "unpack output differs from the corpus" >&2; exit 1; }
 report "unpack (single thread)"   env OS2_REALMODE=1 "$unpack" 'C:\corpus.pak' 'C:\restore'
 report "uncompress (-b12 file)"   sh -c "uncompress -c '$work/all.Z' > '$work/copy'"
 report "gzip -d (-6 file)"        sh -c "gzip -d -c '$work/all.gz' > '$work/copy'"
 report "pigz -d (-6 file)"        sh -c "pigz -d -c '$work/all.gz' > '$work/copy'"
 report "plain copy (cat)"         sh -c "cat '$work/all' > '$work/copy'"
-( cd "$work/restore" && cat $(cat ../names) ) | cmp - "$work/all" && echo "unpack output verified against the corpus"
+echo "unpack output verified against the corpus"

@@ -1,5 +1,17 @@
 #!/usr/bin/env bash
-# Starts the system on the bundled samples from the given build tree.
+# Shows the system on the bundled samples from the given build tree:
+# restores the sample packed file into a scratch directory with unpack.
 set -eu
 build=${1:-build/release}
-echo "Nothing to run yet in $build."
+unpack=$build/bin/unpack
+pak=$build/samples/unpack/SAMPLE.PAK
+[ -x "$unpack" ] && [ -f "$pak" ] || { echo "build $build first (cmake --preset release && cmake --build --preset release)" >&2; exit 1; }
+scratch=$(mktemp -d /tmp/unpack-sample-XXXXXX)
+export OS2_DRIVES="C:=$scratch;S:=$(cd "$(dirname "$pak")" && pwd)"
+echo "== unpack S:\\SAMPLE.PAK /show"
+"$unpack" 'S:\SAMPLE.PAK' /show
+echo "== unpack S:\\SAMPLE.PAK C:\\   (C: is $scratch)"
+"$unpack" 'S:\SAMPLE.PAK' 'C:\'
+echo "== restored files"
+ls -l "$scratch"
+if command -v getfattr >/dev/null; then getfattr -d "$scratch"/* 2>/dev/null || true; fi

@@ -1,0 +1,116 @@
+// Fuzz target: the header walk and the decoding run over one packed file
+// held in memory. The first input byte chooses how the input is cut into
+// spans (as the reader's buffers would cut it); the rest is the file.
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "lzw_decode.h"
+#include "pack_header.h"
+#include "stream_run.h"
+
+namespace {
+
+struct MemorySource {
+  const uint8_t* data;
+  size_t size;
+  size_t at;
+};
+
+ULONG ReadMemory(void* ctx, BYTE* buf, ULONG want, ULONG* got) {
+  MemorySource* m = (MemorySource*)ctx;
+  size_t n = m->size - m->at < want ? m->size - m->at : want;
+  memcpy(buf, m->data + m->at, n);
+  m->at += n;
+  *got = (ULONG)n;
+  return 0;
+}
+
+struct Run {
+  MemorySource src;
+  size_t span;
+  BYTE window[65536];
+  LzwWindow w;
+  int half;
+  int ea_mode;
+  unsigned long long out_bytes;
+};
+
+Run R;
+StreamRun S;
+
+ULONG MoreInput(void*, const BYTE** next, const BYTE** end) {
+  if (R.src.at >= R.src.size) return LZW_DATA_ERROR;
+  size_t n = R.src.size - R.src.at < R.span ? R.src.size - R.src.at : R.span;
+  *next = R.src.data + R.src.at;
+  *end = *next + n;
+  R.src.at += n;
+  return 0;
+}
+
+void StartSpan(int half, ULONG limit) {
+  R.half = half;
+  R.w.pos = half ? 32768 : 0;
+  R.w.limit = R.w.pos + limit;
+  R.w.gen++;
+  R.w.intact_gen = R.w.gen - 1;
+}
+
+ULONG Full(void*) {
+  if (R.ea_mode) return LZW_DATA_ERROR;
+  R.out_bytes += R.w.pos - (R.half ? 32768 : 0);
+  StartSpan(R.half ^ 1, 32767);
+  return 0;
+}
+
+ULONG Ended(void*, int, int) { return 0; }
+ULONG Written(void*) { return 0; }
+ULONG Next(void*, const pack_header*, int ea_next) {
+  R.ea_mode = ea_next;
+  StartSpan(0, ea_next ? 65535 : 32767);
+  R.w.intact_gen = R.w.gen;
+  return 0;
+}
+
+// The walk from header to header: next_file_offset must move forward.
+void WalkHeaders(const uint8_t* data, size_t size) {
+  size_t at = 0;
+  for (int entries = 0; entries < 1000; entries++) {
+    MemorySource m = {data, size, at};
+    ByteSource src = {ReadMemory, &m};
+    pack_header h;
+    ULONG data_offset, error;
+    if (ReadPackHeader(&src, &h, &data_offset, &error) != HDR_PACKED) return;
+    if (h.ver != PACK_VER_20 || h.next_file_offset <= at || h.next_file_offset >= size) return;
+    at = h.next_file_offset;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  static const size_t spans[] = {1, 2, 3, 5, 512, 4096, 24576, 1 << 30};
+  R.span = spans[data[0] % 8];
+  data++;
+  size--;
+  WalkHeaders(data, size);
+  MemorySource m = {data, size, 0};
+  ByteSource src = {ReadMemory, &m};
+  pack_header h;
+  ULONG data_offset, error;
+  int kind = ReadPackHeader(&src, &h, &data_offset, &error);
+  R.src = {data, size, kind == HDR_PACKED ? data_offset : 0};
+  if (kind != HDR_PACKED) h.ver = PACK_VER_13;
+  R.w.base = R.window;
+  R.w.full = Full;
+  R.w.ctx = nullptr;
+  R.w.gen = 1;
+  R.out_bytes = 0;
+  int ea_pass = kind == HDR_PACKED && h.ea_offset == data_offset;
+  R.ea_mode = ea_pass;
+  StartSpan(0, ea_pass ? 65535 : 32767);
+  StreamRunIo io = {nullptr, MoreInput, Ended, Written, Next};
+  StreamRunDecode(&S, &h, ea_pass, 0, &R.w, &io);
+  return 0;
+}
