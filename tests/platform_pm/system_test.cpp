@@ -44,6 +44,7 @@ TEST(System, WaitPointerIsShownAndPutBack) {
   EXPECT_NE(arrow, wait);
   EXPECT_EQ(WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE), wait);
   HPOINTER before = WinQueryPointer(HWND_DESKTOP);
+  EXPECT_NE(before, 0u);  // the desktop always shows a pointer
   EXPECT_TRUE(WinSetPointer(HWND_DESKTOP, wait));
   EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), wait);
   EXPECT_TRUE(WinSetPointer(HWND_DESKTOP, before));

@@ -103,6 +103,7 @@ HAB APIENTRY WinInitialize(ULONG flOptions) {
   if (ts.m_hab == 0) ts.m_hab = g_next_hab++;
   init_screen();
   install_input_sink();
+  init_pointer();
   run_init_hooks();
   return ts.m_hab;
 }

@@ -74,6 +74,8 @@ void activate_for_click(HWND hwnd);     // lock not held
 HWND capture_window();                  // lock held
 HWND focus_window();                    // lock held
 HWND active_window();                   // lock held
+// Shows the arrow pointer once, at the first WinInitialize (lock not held).
+void init_pointer();
 // Reads the display's size once, before any window exists (lock not held).
 void init_screen();
 // Keyboard state updates from retrieved input and from arriving events

@@ -11,6 +11,12 @@
 namespace os2::wm {
 static std::map<LONG, HPOINTER> g_system;
 static HPOINTER g_current = 0;
+void init_pointer() {
+  static std::once_flag once;
+  // The desktop starts with the arrow, as the platform's does.
+  std::call_once(once, [] { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE)); });
+}
+
 }  // namespace os2::wm
 
 using namespace os2;
