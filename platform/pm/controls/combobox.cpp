@@ -9,6 +9,7 @@
 // field's new text; CBN_SHOWLIST when the list opens, CBN_ENTER on Enter or
 // a double-click in the list.
 #include <algorithm>
+#include <atomic>
 
 #include "pm/controls/common.h"
 #include "pm/core/wm.h"
@@ -29,7 +30,7 @@ struct ComboState {
 };
 
 ctl::StateTable<ComboState> g_combos;
-PFNWP g_entry_proc = nullptr;  // the entry field class's procedure, under our subclass
+std::atomic<PFNWP> g_entry_proc{nullptr};  // the entry field class's procedure, under our subclass
 
 ULONG kind_of(HWND hwnd) { return wm::style(hwnd) & (CBS_SIMPLE | CBS_DROPDOWN | CBS_DROPDOWNLIST); }
 bool drops(HWND hwnd) { return kind_of(hwnd) != CBS_SIMPLE; }
@@ -174,15 +175,14 @@ MRESULT EXPENTRY field_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);
     }
   }
-  return g_entry_proc ? g_entry_proc(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
+  PFNWP proc = g_entry_proc.load();
+  return proc ? proc(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-MRESULT create(HWND hwnd, ComboState* s) {
+MRESULT create(HWND hwnd, ComboState* s, const CREATESTRUCT* cs) {
   ULONG kind = kind_of(hwnd);
-  SWP pos;
-  WinQueryWindowPos(hwnd, &pos);
-  s->m_full_cy = pos.cy;
-  s->m_field_cy = std::min<LONG>(ctl::line_height(hwnd) + 8, pos.cy);
+  s->m_full_cy = cs ? cs->cy : 0;
+  s->m_field_cy = std::min<LONG>(ctl::line_height(hwnd) + 8, std::max<LONG>(s->m_full_cy, 1));
   ULONG edit_style = WS_VISIBLE | ES_MARGIN | ES_AUTOSCROLL |
                      (kind == CBS_DROPDOWNLIST ? ES_READONLY : 0);
   s->m_edit = WinCreateWindow(hwnd, WC_ENTRYFIELD, wm::text(hwnd).c_str(), edit_style, 0, 0, 0, 0,
@@ -192,7 +192,8 @@ MRESULT create(HWND hwnd, ComboState* s) {
   if (!s->m_edit || !s->m_list) return MRFROMLONG(TRUE);  // creation fails
   WinSendMsg(s->m_edit, EM_SETTEXTLIMIT, MPFROMSHORT(512), 0);
   PFNWP old = WinSubclassWindow(s->m_edit, field_proc);
-  if (!g_entry_proc) g_entry_proc = old;
+  PFNWP none = nullptr;
+  g_entry_proc.compare_exchange_strong(none, old);
   layout(hwnd, s);
   return 0;
 }
@@ -200,18 +201,22 @@ MRESULT create(HWND hwnd, ComboState* s) {
 MRESULT EXPENTRY combo_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   ComboState* s = g_combos.get(hwnd);
   switch (msg) {
-    case WM_CREATE: return create(hwnd, g_combos.create(hwnd));
+    case WM_CREATE:
+      return create(hwnd, g_combos.create(hwnd), static_cast<const CREATESTRUCT*>(PVOIDFROMMP(mp2)));
     case WM_DESTROY: g_combos.drop(hwnd); return 0;
   }
   if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case WM_PAINT: paint(hwnd, s); return 0;
-    case WM_SIZE:
-      if (!s->m_resizing && s->m_edit) {
-        s->m_full_cy = static_cast<SHORT>(SHORT2FROMMP(mp2));
+    case WM_SIZE: {
+      // A size other than the two this combo box gives itself is a new full size.
+      LONG cy = static_cast<SHORT>(SHORT2FROMMP(mp2));
+      if (!s->m_resizing && s->m_edit && cy != s->m_field_cy && cy != s->m_full_cy) {
+        s->m_full_cy = cy;
         layout(hwnd, s);
       }
       return 0;
+    }
     case WM_SETFOCUS:
       // The field takes the focus given to the combo box itself.
       if (SHORT1FROMMP(mp2) && s->m_edit) WinSetFocus(HWND_DESKTOP, s->m_edit);
