@@ -284,3 +284,29 @@ TEST(Robot, ReadsListsThroughTheirQueryMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Robot, ReadsTheStandardControls) {
+  Watchdog wd;
+  Desk d;
+  HWND list = WinCreateWindow(d.m_main, WC_LISTBOX, "", WS_VISIBLE | LS_MULTIPLESEL, 0, 0, 100, 80,
+                              d.m_main, HWND_TOP, 303, 0, 0);
+  ASSERT_TRUE(list);
+  for (const char* item : {"a.gdw", "b.gdw", "c.gdw"})
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
+  WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+  WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(2), MPFROMSHORT(TRUE));
+  std::string s = robot::state(list);
+  EXPECT_NE(s.find(" count=3 selected=0,2"), std::string::npos) << s;
+  EXPECT_EQ(robot::list_items(list), (std::vector<std::string>{"a.gdw", "b.gdw", "c.gdw"}));
+  HWND check = WinCreateWindow(d.m_main, WC_BUTTON, "Replace", WS_VISIBLE | BS_AUTOCHECKBOX, 0, 90, 80, 20,
+                               d.m_main, HWND_TOP, 304, 0, 0);
+  ASSERT_TRUE(check);
+  WinSendMsg(check, BM_SETCHECK, MPFROMSHORT(1), 0);
+  s = robot::state(check);
+  EXPECT_NE(s.find(" checked=1"), std::string::npos) << s;
+  EXPECT_EQ(robot::text(check), "Replace");
+}
+
+}  // namespace
