@@ -17,15 +17,16 @@ CHAR SummaryFormat[50];
 
 #define HELP_TABLE_ID 1000
 
-// The program's own full file name in the system's form. The host hands the
-// program its name in host form, so the module table's name wins when the
-// system can give it.
+// The program's own full file name as the system passes it: the first word
+// of the command block. The host's argv[0] is in host form, so it serves only
+// when the system gives none.
 static void CopyProgramPath(PCSZ argv0)
 {
   CopyText(RunRequest.ProgramPath, sizeof RunRequest.ProgramPath, argv0 ? argv0 : "");
-  CHAR name[CCH_PATHNAME];
-  if (DosQueryModuleName(NULLHANDLE, sizeof name, name) == NO_ERROR && strchr(name, '\\'))
-    CopyText(RunRequest.ProgramPath, sizeof RunRequest.ProgramPath, name);
+  PTIB tib = NULL;
+  PPIB pib = NULL;
+  if (DosGetInfoBlocks(&tib, &pib) == NO_ERROR && pib && pib->pib_pchcmd && pib->pib_pchcmd[0])
+    CopyText(RunRequest.ProgramPath, sizeof RunRequest.ProgramPath, pib->pib_pchcmd);
 }
 
 static HSWITCH AddSwitchEntry(HWND hwnd)

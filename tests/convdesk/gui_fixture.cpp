@@ -1,0 +1,305 @@
+// The program fixture: scratch drives, profile, the program on its own
+// thread, and robot helpers. The drive table and display are set before
+// main, since the platform reads them at its first call.
+#include "gui_fixture.h"
+#include <os2.h>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <filesystem>
+#include <sstream>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include "../../convdesk/run/progress.h"
+#include "../../convdesk/shell/mainwin.h"
+#include "../../convdesk/shell/startup.h"
+#include "pm/robot/robot.h"
+
+namespace fs = std::filesystem;
+
+std::vector<RecordedRun> RecordedRuns;
+
+// The translation run is replaced by a recorder of what it would get.
+ULONG RunProgressDialog(HWND)
+{
+  RecordedRun run;
+  run.srcDir = RunRequest.SrcDir;
+  run.dstDir = RunRequest.DstDir;
+  for (LONG i = 0; i < RunRequest.FileCount; i++) run.names.push_back(RunRequest.FileNames[i]);
+  run.fileCount = RunRequest.FileCount;
+  run.totalBytes = RunRequest.TotalBytes;
+  run.tranType = RunRequest.TranType;
+  run.targetExt = RunRequest.TranslatorRow.TargetExt;
+  run.library = RunRequest.TranslatorRow.Library;
+  run.entryPoint = RunRequest.TranslatorRow.EntryPoint;
+  RecordedRuns.push_back(run);
+  return 1;
+}
+
+static std::string Root;
+
+static void MakeFile(const std::string& path, int size)
+{
+  std::ofstream out(path, std::ios::binary);
+  out << std::string((size_t)size, 'x');
+}
+
+static void SetDosAttributes(const std::string& path, const char* attr)
+{
+  if (setxattr(path.c_str(), "user.DOSATTRIB", attr, strlen(attr), 0) != 0)
+    fprintf(stderr, "convdesk gui test: no xattrs on %s\n", path.c_str());
+}
+
+static void MakeScratch()
+{
+  const char* build = getenv("OS2_BUILD_DIR");
+  std::string base = build ? std::string(build) : fs::temp_directory_path().string();
+  std::string tmpl = base + "/convdesk-gui-XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back(0);
+  Root = mkdtemp(name.data());
+  std::string c = Root + "/c", d = Root + "/d";
+  for (const std::string& dir : {c, c + "/data", c + "/data/reports", c + "/data/sub.gdw", c + "/other",
+                                 c + "/many", c + "/Work", d, d + "/dwork"})
+    fs::create_directories(dir);
+  const struct { const char* name; int size; } data[] = {
+    {"a.gdw", 10}, {"b.gdw", 20}, {"c.gdw", 30}, {"my file.gdw", 5}, {"Upper.GDW", 3},
+    {"x.gdo", 7},  {"y.gdo", 9},  {"d1.dkw", 11}, {"d2.dkw", 13},    {"p.dko", 17},
+    {"readme.txt", 4}, {".hidden.gdw", 1}, {"sys.gdw", 1}, {"hid.gdw", 1}, {"ro.gdw", 2},
+  };
+  for (const auto& f : data) MakeFile(c + "/data/" + f.name, f.size);
+  SetDosAttributes(c + "/data/sys.gdw", "0x4");
+  SetDosAttributes(c + "/data/hid.gdw", "0x2");
+  chmod((c + "/data/ro.gdw").c_str(), 0444);
+  MakeFile(c + "/data/reports/r.gdw", 6);
+  MakeFile(c + "/other/o.gdw", 40);
+  for (int i = 0; i < 25; i++) {
+    char file[160];
+    snprintf(file, sizeof file, "%02d%s.gdw", i, std::string(96, 'n').c_str());
+    MakeFile(c + "/many/" + file, 1);
+  }
+  MakeFile(d + "/dwork/w.gdw", 8);
+
+  std::string drives = "C:=" + c + ";D:=" + d;
+  setenv("OS2_DRIVES", drives.c_str(), 1);
+  setenv("OS2_DISPLAY", "headless", 1);
+  setenv("OS2_INI", (Root + "/os2.ini").c_str(), 1);
+  if (chdir((c + "/Work").c_str()) != 0) perror("chdir");
+  atexit([] {
+    std::error_code ec;
+    chmod((Root + "/c/data/ro.gdw").c_str(), 0644);
+    fs::remove_all(Root, ec);
+  });
+}
+
+static struct GuiScratch {
+  GuiScratch() { MakeScratch(); }
+} guiScratch;
+
+std::string GuiRoot() { return Root + "/c"; }
+std::string ProfilePath() { return Root + "/os2.ini"; }
+
+static std::string ProfileEscape(const char* value)
+{
+  std::string out;
+  for (const char* p = value; *p; p++) {
+    if (*p == '\\') out += "\\\\";
+    else out += *p;
+  }
+  return out;
+}
+
+void WriteProfile(const char* srcDir, const char* dstDir, const char* tranType)
+{
+  std::ofstream out(ProfilePath(), std::ios::trunc);
+  out << "[Gridwork and Deckster File Translator]\n";
+  if (srcDir) out << "SrcDir=" << ProfileEscape(srcDir) << "\n";
+  if (dstDir) out << "DstDir=" << ProfileEscape(dstDir) << "\n";
+  if (tranType) out << "TranType=" << tranType << "\n";
+}
+
+std::string ProfileValue(const char* key)
+{
+  CHAR value[300] = "";
+  PrfQueryProfileString(HINI_USERPROFILE, "Gridwork and Deckster File Translator", key, "", value, sizeof value);
+  return value;
+}
+
+void ProgramTest::SetUp()
+{
+  unlink(ProfilePath().c_str());
+  RecordedRuns.clear();
+  memset(&RunRequest, 0, sizeof RunRequest);
+  memset(&MainState, 0, sizeof MainState);
+  m_hab = WinInitialize(0);
+  m_hmq = WinCreateMsgQueue(m_hab, 0);
+  ASSERT_TRUE(m_hmq);
+}
+
+void ProgramTest::TearDown()
+{
+  if (m_running) {
+    os2::robot::press("Esc");
+    WinPostMsg(os2::robot::find("100"), WM_CLOSE, MPVOID, MPVOID);
+    Join();
+  }
+  if (m_hmq) WinDestroyMsgQueue(m_hmq);
+  if (m_hab) WinTerminate(m_hab);
+}
+
+static std::atomic<bool> ProgramDone;
+
+void ProgramTest::Start()
+{
+  ProgramDone = false;
+  m_running = true;
+  m_program = std::thread([this] {
+    static char name[] = "convdesk";
+    char* argv[] = {name, NULL};
+    m_result = ProgramMain(1, argv);
+    ProgramDone = true;
+  });
+  for (int i = 0; i < 500 && !os2::robot::find("100") && !ProgramDone; i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  Idle();
+  ASSERT_TRUE(os2::robot::find("100")) << "the main window did not come up";
+}
+
+int ProgramTest::Join()
+{
+  // Watchdog: a program that does not end fails the run instead of hanging it.
+  for (int i = 0; i < 2000 && !ProgramDone; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!ProgramDone) {
+    fprintf(stderr, "convdesk gui test: the program did not end within 20 s\n");
+    abort();
+  }
+  m_program.join();
+  m_running = false;
+  return m_result;
+}
+
+int ProgramTest::Exit()
+{
+  Click("100/2");
+  return Join();
+}
+
+HWND ProgramTest::Window(const char* path)
+{
+  HWND hwnd = os2::robot::find(path);
+  EXPECT_TRUE(hwnd) << "no window " << path;
+  return hwnd;
+}
+
+std::string ProgramTest::Text(const char* path)
+{
+  return os2::robot::text(Window(path));
+}
+
+void ProgramTest::Idle()
+{
+  EXPECT_TRUE(os2::robot::wait_idle(10000)) << "the program did not become idle";
+}
+
+void ProgramTest::Click(const char* path)
+{
+  os2::robot::click(Window(path));
+  Idle();
+}
+
+void ProgramTest::Key(const char* spec)
+{
+  os2::robot::press(spec);
+  Idle();
+}
+
+void ProgramTest::TypeIntoField(const char* text)
+{
+  Click("100/302");
+  Key("Home");
+  Key("Shift+End");
+  Key("Delete");
+  os2::robot::type_text(text);
+  Idle();
+}
+
+std::vector<std::string> ProgramTest::ListItems()
+{
+  HWND list = Window("100/303");
+  std::vector<std::string> items;
+  LONG count = (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+  for (LONG i = 0; i < count; i++) {
+    CHAR text[300] = "";
+    WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), MPFROMP(text));
+    items.push_back(text);
+  }
+  return items;
+}
+
+std::vector<int> ProgramTest::ListSelection()
+{
+  HWND list = Window("100/303");
+  std::vector<int> selected;
+  SHORT item = LIT_FIRST;
+  for (;;) {
+    item = (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(item), MPVOID));
+    if (item == LIT_NONE) break;
+    selected.push_back(item);
+  }
+  return selected;
+}
+
+void ProgramTest::SelectItems(const std::vector<int>& indexes)
+{
+  HWND list = Window("100/303");
+  for (int i : indexes) WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(i), MPFROMSHORT(TRUE));
+  Idle();
+}
+
+int ProgramTest::ItemIndex(const char* name)
+{
+  std::vector<std::string> items = ListItems();
+  for (size_t i = 0; i < items.size(); i++)
+    if (items[i] == name) return (int)i;
+  ADD_FAILURE() << "no item " << name;
+  return -1;
+}
+
+std::string ProgramTest::ComboText(ULONG id)
+{
+  HWND combo = WinWindowFromID(Main(), id);
+  SHORT i = (SHORT)SHORT1FROMMR(WinSendMsg(combo, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID));
+  if (i == LIT_NONE) return "";
+  CHAR text[300] = "";
+  WinSendMsg(combo, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), MPFROMP(text));
+  return text;
+}
+
+void ProgramTest::ChooseComboEntry(ULONG id, int index)
+{
+  WinSendMsg(WinWindowFromID(Main(), id), LM_SELECTITEM, MPFROMSHORT(index), MPFROMSHORT(TRUE));
+  Idle();
+}
+
+std::string ProgramTest::MessageText()
+{
+  HWND box = os2::robot::find("256");
+  if (!box) return "";
+  std::string longest;
+  for (HWND child = WinQueryWindow(box, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
+    std::string text = os2::robot::text(child);
+    if (text.size() > longest.size()) longest = text;
+  }
+  return longest;
+}
+
+void ProgramTest::DismissMessage()
+{
+  HWND box = Window("256");
+  if (box) Key("Enter");
+  EXPECT_FALSE(os2::robot::find("256")) << "the message box stayed";
+}
