@@ -135,9 +135,6 @@ void ProgramTest::SetUp()
   RecordedRuns.clear();
   memset(&RunRequest, 0, sizeof RunRequest);
   memset(&MainState, 0, sizeof MainState);
-  m_hab = WinInitialize(0);
-  m_hmq = WinCreateMsgQueue(m_hab, 0);
-  ASSERT_TRUE(m_hmq);
 }
 
 void ProgramTest::TearDown()
@@ -147,8 +144,6 @@ void ProgramTest::TearDown()
     WinPostMsg(os2::robot::find("100"), WM_CLOSE, MPVOID, MPVOID);
     Join();
   }
-  if (m_hmq) WinDestroyMsgQueue(m_hmq);
-  if (m_hab) WinTerminate(m_hab);
 }
 
 static std::atomic<bool> ProgramDone;

@@ -2,7 +2,9 @@
 // on a thread of the test process, on the headless display, and drives it
 // with the robot. The drive table is a scratch tree (see gui_scratch.cpp);
 // each test prepares the user profile before the start and reads it after
-// the end. The translation run itself is replaced by a recorder.
+// the end. The translation run itself is replaced by a recorder. The test
+// thread has no message queue (a queue that nobody pumps would never be idle);
+// it reads controls by sending them their query messages.
 #pragma once
 #include <os2.h>
 #include <gtest/gtest.h>
@@ -64,6 +66,4 @@ protected:
   std::thread m_program;
   int m_result = -1;
   bool m_running = false;
-  HAB m_hab = NULLHANDLE;
-  HMQ m_hmq = NULLHANDLE;
 };
