@@ -3,6 +3,7 @@
 // main, since the platform reads them at its first call.
 #include "gui_fixture.h"
 #include <os2.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -250,9 +251,22 @@ std::vector<int> ProgramTest::ListSelection()
 
 void ProgramTest::SelectItems(const std::vector<int>& indexes)
 {
+  // With the keyboard, as a user would: into the list from the file name
+  // field, then the cursor moves with Ctrl held and Ctrl+Space adds an item.
   HWND list = Window("100/303");
-  for (int i : indexes) WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(i), MPFROMSHORT(TRUE));
-  Idle();
+  if (os2::robot::state(list).find("focus=1") == std::string::npos) {
+    Click("100/302");
+    Key("Tab");
+  }
+  EXPECT_NE(std::string::npos, os2::robot::state(list).find("focus=1"));
+  Key("Ctrl+Home");
+  int cursor = 0;
+  std::vector<int> sorted = indexes;
+  std::sort(sorted.begin(), sorted.end());
+  for (int i : sorted) {
+    for (; cursor < i; cursor++) os2::robot::press("Ctrl+Down");
+    Key("Ctrl+Space");
+  }
 }
 
 int ProgramTest::ItemIndex(const char* name)
