@@ -162,7 +162,7 @@ void ProgramTest::Start()
   for (int i = 0; i < 500 && !os2::robot::find("100") && !ProgramDone; i++)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   Idle();
-  ASSERT_TRUE(os2::robot::find("100")) << "the main window did not come up";
+  ASSERT_TRUE(os2::robot::find("100")) << "the main window did not come up; ended: " << ProgramDone << " result " << m_result;
 }
 
 int ProgramTest::Join()
