@@ -140,10 +140,13 @@ void ProgramTest::SetUp()
 
 void ProgramTest::TearDown()
 {
+  // Closing the main window also ends a message box left open (its modal
+  // loop ends on the quit message). No key is pressed here: an unhandled one
+  // would reach the next test's program.
   if (m_running) {
-    os2::robot::press("Esc");
     WinPostMsg(os2::robot::find("100"), WM_CLOSE, MPVOID, MPVOID);
     Join();
+    Idle();
   }
 }
 
