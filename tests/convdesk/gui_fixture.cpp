@@ -206,7 +206,17 @@ void ProgramTest::Idle()
 
 void ProgramTest::Click(const char* path)
 {
-  os2::robot::click(Window(path));
+  // Two quick clicks on one window are a double-click to the platform, so a
+  // click alternates between two points further apart than that allows.
+  static int side = 1;
+  HWND hwnd = Window(path);
+  RECTL rect;
+  WinQueryWindowRect(hwnd, &rect);
+  POINTL point = {(rect.xLeft + rect.xRight) / 2, (rect.yBottom + rect.yTop) / 2};
+  WinMapWindowPoints(hwnd, HWND_DESKTOP, &point, 1);
+  side = -side;
+  LONG shift = std::min<LONG>(WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK) + 2, (rect.xRight - rect.xLeft) / 4);
+  os2::robot::click_at(point.x + side * shift, point.y);
   Idle();
 }
 
@@ -299,10 +309,12 @@ void ProgramTest::ChooseComboEntry(ULONG id, int index)
 
 std::string ProgramTest::MessageText()
 {
+  // The message is the box's longest text outside its frame controls.
   HWND box = os2::robot::find("256");
   if (!box) return "";
   std::string longest;
   for (HWND child = WinQueryWindow(box, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
+    if (WinQueryWindowUShort(child, QWS_ID) >= 0x8000) continue;
     std::string text = os2::robot::text(child);
     if (text.size() > longest.size()) longest = text;
   }

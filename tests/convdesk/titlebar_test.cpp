@@ -4,6 +4,7 @@
 #include "gui_fixture.h"
 #include <os2.h>
 #include <string>
+#include <vector>
 #include "display/display.h"
 #include "pm/robot/robot.h"
 
@@ -28,8 +29,11 @@ protected:
     WinQueryWindowRect(title, &rect);
     POINTL corners[2] = {{rect.xLeft, rect.yBottom}, {rect.xRight - 1, rect.yTop - 1}};
     WinMapWindowPoints(title, HWND_DESKTOP, corners, 2);
+    LONG width = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     LONG height = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-    auto pel = [&](LONG x, LONG y) { return os2::display_read_pel((int)x, (int)(height - 1 - y)) & 0xFFFFFF; };
+    std::vector<uint32_t> pels = os2::display_snapshot();  // rows from the top
+    EXPECT_EQ((size_t)(width * height), pels.size());
+    auto pel = [&](LONG x, LONG y) { return pels[(size_t)((height - 1 - y) * width + x)] & 0xFFFFFF; };
     Look look;
     look.bottom = pel(corners[0].x + 1, corners[0].y);
     look.ground = pel(corners[0].x + 2, corners[0].y + 2);
