@@ -309,16 +309,21 @@ void ProgramTest::ChooseComboEntry(ULONG id, int index)
 
 std::string ProgramTest::MessageText()
 {
-  // The message is the box's longest text outside its frame controls.
+  // The message box shows its text as lines of static text with id 0xFFFE,
+  // wrapped at blanks; joined again with one blank.
   HWND box = os2::robot::find("256");
   if (!box) return "";
-  std::string longest;
+  std::vector<std::pair<LONG, std::string>> lines;
   for (HWND child = WinQueryWindow(box, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
-    if (WinQueryWindowUShort(child, QWS_ID) >= 0x8000) continue;
-    std::string text = os2::robot::text(child);
-    if (text.size() > longest.size()) longest = text;
+    if (WinQueryWindowUShort(child, QWS_ID) != 0xFFFE) continue;
+    SWP swp;
+    WinQueryWindowPos(child, &swp);
+    lines.push_back({-swp.y, os2::robot::text(child)});
   }
-  return longest;
+  std::sort(lines.begin(), lines.end());
+  std::string text;
+  for (const auto& line : lines) text += (text.empty() ? "" : " ") + line.second;
+  return text;
 }
 
 void ProgramTest::DismissMessage()
