@@ -224,8 +224,7 @@ TEST_F(MainWindowTest, DoubleClickRunsButEnterInTheListDoesNotPostTranslate)
   EXPECT_EQ((Names{"o.gdw"}), RecordedRuns[0].names);
 
   // Enter with the list focused: only the default button acts, so one run.
-  SelectItems({0});
-  Key("Tab");  // from the file name field, which has the focus after a run
+  SelectItems({0});  // leaves the focus in the list
   ASSERT_NE(std::string::npos, os2::robot::state(list).find("focus=1"));
   Key("Enter");
   EXPECT_EQ(2u, RecordedRuns.size()) << "Enter reaches the default button once, not the list's path too";
