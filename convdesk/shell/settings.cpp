@@ -53,16 +53,21 @@ void SaveSettings(void)
 
 void HelpLibraryPath(PSZ buf)
 {
-  CopyText(buf, CCH_HELP_LIBRARY, RunRequest.ProgramPath);
-  size_t cut = strlen(buf);
-  while (cut > 0 && buf[cut - 1] != '\\' && buf[cut - 1] != ':') cut--;
-  buf[cut] = 0;
-
+  // The directory part is found in the whole program path, not in a copy cut
+  // to the buffer, so that a long path never yields a wrong directory.
+  size_t cut = strlen(RunRequest.ProgramPath);
+  while (cut > 0 && RunRequest.ProgramPath[cut - 1] != '\\' && RunRequest.ProgramPath[cut - 1] != ':') cut--;
   CHAR name[CCH_MESSAGE];
   LoadText(IDS_HELP_LIBRARY, name, sizeof name);
   if (cut <= 115) {
+    memcpy(buf, RunRequest.ProgramPath, cut);
+    buf[cut] = 0;
     AppendText(buf, CCH_HELP_LIBRARY, name);
-  } else if (!AppendText(buf, CCH_HELP_LIBRARY, "?")) {
-    buf[CCH_HELP_LIBRARY - 2] = '?';  // full: the name must still end in "?"
+  } else {
+    // Names no file, so no help library is found.
+    size_t kept = cut < CCH_HELP_LIBRARY - 2 ? cut : CCH_HELP_LIBRARY - 2;
+    memcpy(buf, RunRequest.ProgramPath, kept);
+    buf[kept] = '?';
+    buf[kept + 1] = 0;
   }
 }

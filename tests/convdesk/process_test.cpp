@@ -57,43 +57,63 @@ private:
   int m_fd = -1;
 };
 
-TEST(ConvdeskProcess, StartsListsAndSavesSettingsOnExit)
-{
-  const char* build = getenv("OS2_BUILD_DIR");
-  ASSERT_TRUE(build);
-  std::string program = std::string(build) + "/bin/convdesk";
-  char tmpl[] = "/tmp/convdesk-proc-XXXXXX";
-  std::string root = mkdtemp(tmpl);
-  fs::create_directories(root + "/c/Data");
-  std::ofstream(root + "/c/Data/Sheet.GDW") << "12345";
-  std::ofstream(root + "/c/Data/deck.dkw") << "1";
-  std::ofstream(root + "/os2.ini") << "[Gridwork and Deckster File Translator]\nSrcDir=c:\\\\DATA\nTranType=0\n";
+// A scratch tree (drive C:) with a profile, removed at the end.
+struct Scratch {
+  std::string root;
+  Scratch()
+  {
+    char tmpl[] = "/tmp/convdesk-proc-XXXXXX";
+    root = mkdtemp(tmpl);
+    fs::create_directories(root + "/c/Data");
+    std::ofstream(root + "/c/Data/Sheet.GDW") << "12345";
+    std::ofstream(root + "/c/Data/deck.dkw") << "1";
+    std::ofstream(root + "/os2.ini") << "[Gridwork and Deckster File Translator]\nSrcDir=c:\\\\DATA\nTranType=0\n";
+  }
+  ~Scratch()
+  {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  std::string Profile()
+  {
+    std::ifstream in(root + "/os2.ini");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+};
 
+// Starts program on the scratch tree with the robot channel, sends the
+// commands, each answer compared with its expected answer unless that is
+// empty, keeps the answers and waits for the end (watchdog 20 s). Returns
+// the wait status, or -1.
+int RunProgram(const Scratch& scratch, const std::string& program, const std::vector<std::string>& extraEnv,
+               const std::vector<std::pair<std::string, std::string>>& commands, std::vector<std::string>* answers)
+{
   std::vector<std::string> env;
   for (char** e = environ; *e; e++)
     if (strncmp(*e, "OS2_", 4) != 0 || strncmp(*e, "OS2_BUILD_DIR=", 14) == 0) env.push_back(*e);
-  env.push_back("OS2_DRIVES=C:=" + root + "/c;Z:=/");
+  env.push_back("OS2_DRIVES=C:=" + scratch.root + "/c;Z:=/");
   env.push_back("OS2_DISPLAY=headless");
-  env.push_back("OS2_INI=" + root + "/os2.ini");
-  env.push_back("OS2_ROBOT=" + root + "/robot.sock");
+  env.push_back("OS2_INI=" + scratch.root + "/os2.ini");
+  env.push_back("OS2_ROBOT=" + scratch.root + "/robot.sock");
+  for (const std::string& e : extraEnv) env.push_back(e);
   std::vector<char*> envp;
-  for (std::string& s : env) envp.push_back(&s[0]);
+  for (std::string& e : env) envp.push_back(&e[0]);
   envp.push_back(NULL);
-  char* argv[] = {&program[0], NULL};
+  std::string path = program;
+  char* argv[] = {&path[0], NULL};
   pid_t pid;
-  ASSERT_EQ(0, posix_spawn(&pid, program.c_str(), NULL, NULL, argv, envp.data()));
-
+  if (posix_spawn(&pid, path.c_str(), NULL, NULL, argv, envp.data()) != 0) {
+    ADD_FAILURE() << "cannot start " << path;
+    return -1;
+  }
   {
     RobotClient robot;
-    ASSERT_TRUE(robot.Connect(root + "/robot.sock"));
-    EXPECT_EQ("ok", robot.Command("wait-idle 10000"));
-    EXPECT_EQ("ok c:\\data", robot.Command("text 100/312"));
-    EXPECT_EQ("ok *.gdw", robot.Command("text 100/302"));
-    EXPECT_EQ("ok", robot.Command("screenshot " + root + "/main.png"));
-    EXPECT_EQ("ok", robot.Command("click 100/2"));
+    EXPECT_TRUE(robot.Connect(scratch.root + "/robot.sock"));
+    for (const auto& c : commands) {
+      answers->push_back(robot.Command(c.first));
+      if (!c.second.empty()) EXPECT_EQ(c.second, answers->back()) << c.first;
+    }
   }
-
-  // Watchdog: the program must end by itself within 20 s.
   int status = 0;
   pid_t done = 0;
   for (int i = 0; i < 2000 && (done = waitpid(pid, &status, WNOHANG)) == 0; i++)
@@ -101,19 +121,67 @@ TEST(ConvdeskProcess, StartsListsAndSavesSettingsOnExit)
   if (done == 0) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
-    FAIL() << "the program did not end";
+    ADD_FAILURE() << "the program did not end";
+    return -1;
   }
+  return status;
+}
+
+std::string BuildDir()
+{
+  const char* build = getenv("OS2_BUILD_DIR");
+  return build ? build : ".";
+}
+
+TEST(ConvdeskProcess, StartsListsAndSavesSettingsOnExit)
+{
+  // The help window is a top-level window titled like the main window and
+  // above it, so a search by that title finds it first.
+  Scratch scratch;
+  std::vector<std::string> answers;
+  int status = RunProgram(scratch, BuildDir() + "/bin/convdesk", {},
+                          {{"wait-idle 10000", "ok"},
+                           {"text 100/312", "ok c:\\data"},
+                           {"text 100/302", "ok *.gdw"},
+                           {"screenshot " + scratch.root + "/main.png", "ok"},
+                           {"find 100", ""},
+                           {"click 100/114", "ok"},
+                           {"wait-idle 10000", "ok"},
+                           {"find 'Gridwork and Deckster File Translator'", ""},
+                           {"click 100/2", "ok"}},
+                          &answers);
+  ASSERT_EQ(9u, answers.size());
+  EXPECT_NE(answers[4], answers[7]) << "the Help button shows the help window";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status));
-  EXPECT_TRUE(fs::exists(root + "/main.png"));
-
-  std::ifstream in(root + "/os2.ini");
-  std::string profile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(fs::exists(scratch.root + "/main.png"));
+  std::string profile = scratch.Profile();
   EXPECT_NE(std::string::npos, profile.find("SrcDir=c:\\\\data\n")) << profile;
   EXPECT_NE(std::string::npos, profile.find("DstDir=c:\\\\data\n")) << profile;
   EXPECT_NE(std::string::npos, profile.find("TranType=0\n")) << profile;
-  std::error_code ec;
-  fs::remove_all(root, ec);
+}
+
+TEST(ConvdeskProcess, RunsWithoutHelpWhenTheLibraryIsMissing)
+{
+  // A copy of the program in a directory without TRANS.HLP.
+  Scratch scratch;
+  fs::create_directories(scratch.root + "/bin");
+  fs::copy_file(BuildDir() + "/bin/convdesk", scratch.root + "/bin/convdesk");
+  std::vector<std::string> answers;
+  int status = RunProgram(scratch, scratch.root + "/bin/convdesk", {"LD_LIBRARY_PATH=" + BuildDir() + "/lib"},
+                          {{"wait-idle 10000", "ok"},
+                           {"find 100", ""},
+                           {"click 100/114", "ok"},
+                           {"wait-idle 10000", "ok"},
+                           {"find 'Gridwork and Deckster File Translator'", ""},
+                           {"text 100/312", "ok c:\\data"},
+                           {"click 100/2", "ok"}},
+                          &answers);
+  ASSERT_EQ(7u, answers.size());
+  EXPECT_EQ(answers[1], answers[4]) << "no help window: the title finds the main window";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_NE(std::string::npos, scratch.Profile().find("SrcDir=c:\\\\data\n"));
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 // their fallbacks, shown in the main window and saved after the end.
 #include "gui_fixture.h"
 #include <os2.h>
+#include <string.h>
+#include <string>
 #include <thread>
 #include "../../convdesk/shell/messages.h"
+#include "../../convdesk/shell/request.h"
+#include "../../convdesk/shell/settings.h"
 #include "pm/robot/robot.h"
 
 namespace {
@@ -102,6 +106,39 @@ TEST_F(StartupTest, MissingStringShowsLoadStringFailed)
   DismissMessage();
   shower.join();
   EXPECT_EQ(0, Exit());
+}
+
+TEST_F(StartupTest, HelpButtonShowsPanel114)
+{
+  WriteProfile("c:\\data", "c:\\data", "0");
+  Start();
+  // The help window is titled like the main window and lies above it.
+  const char* byTitle = "'Gridwork and Deckster File Translator'";
+  EXPECT_EQ(Main(), os2::robot::find(byTitle));
+  Click("100/114");
+  HWND help = os2::robot::find(byTitle);
+  EXPECT_NE(Main(), help) << "the help window is up";
+  EXPECT_TRUE(help && WinQueryWindow(help, QW_PARENT) == HWND_DESKTOP);
+  EXPECT_EQ(0, Exit());
+}
+
+TEST(HelpLibraryPath, BesideTheProgramOrNoFileForALongDirectory)
+{
+  const std::string dir115 = "c:\\" + std::string(111, 'd') + "\\";  // 115 characters with both separators
+  const std::string dir116 = "c:\\" + std::string(112, 'd') + "\\";
+  const struct { std::string program, library; } cases[] = {
+    {"c:\\prog\\convdesk.exe", "c:\\prog\\TRANS.HLP"},
+    {"d:convdesk.exe", "d:TRANS.HLP"},
+    {dir115 + "convdesk.exe", dir115 + "TRANS.HLP"},
+    {dir116 + "convdesk.exe", dir116 + "?"},
+    {"c:\\" + std::string(200, 'd') + "\\convdesk.exe", "c:\\" + std::string(123, 'd') + "?"},
+  };
+  for (const auto& c : cases) {
+    strcpy(RunRequest.ProgramPath, c.program.c_str());
+    CHAR library[CCH_HELP_LIBRARY];
+    HelpLibraryPath(library);
+    EXPECT_EQ(c.library, library) << c.program;
+  }
 }
 
 }  // namespace
