@@ -85,7 +85,9 @@ static void MakeScratch()
   }
   MakeFile(d + "/dwork/w.gdw", 8);
 
-  std::string drives = "C:=" + c + ";D:=" + d;
+  // Z: holds the rest of the host, so the program (this test) has a name in
+  // the system's form and finds the help library beside it.
+  std::string drives = "C:=" + c + ";D:=" + d + ";Z:=/";
   setenv("OS2_DRIVES", drives.c_str(), 1);
   setenv("OS2_DISPLAY", "headless", 1);
   setenv("OS2_INI", (Root + "/os2.ini").c_str(), 1);
