@@ -148,11 +148,12 @@ TEST(ConvdeskProcess, StartsListsAndSavesSettingsOnExit)
                            {"click 100/114", "ok"},
                            {"wait-idle 10000", "ok"},
                            {"find 'Gridwork and Deckster File Translator'", ""},
-                           {"key Alt+F4", "ok"},  // closes the help window, which covers Exit
+                           {"click-at 512 384", "ok"},  // the middle of the screen: the help window
+                           {"key Alt+F4", "ok"},        // closes it; it covers Exit
                            {"wait-idle 10000", "ok"},
                            {"click 100/2", "ok"}},
                           &answers);
-  ASSERT_EQ(11u, answers.size());
+  ASSERT_EQ(12u, answers.size());
   EXPECT_NE(answers[4], answers[7]) << "the Help button shows the help window";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status));
