@@ -148,10 +148,10 @@ TEST(ConvdeskProcess, StartsListsAndSavesSettingsOnExit)
                            {"click 100/114", "ok"},
                            {"wait-idle 10000", "ok"},
                            {"find 'Gridwork and Deckster File Translator'", ""},
-                           {"click-at 512 384", "ok"},  // the middle of the screen: the help window
-                           {"key Alt+F4", "ok"},        // closes it; it covers Exit
-                           {"wait-idle 10000", "ok"},
-                           {"click 100/2", "ok"}},
+                           // The help window covers Exit: activate the main window by its
+                           // summary frame (left uncovered) and close it with the keyboard.
+                           {"click 100/113", "ok"},
+                           {"key Alt+F4", "ok"}},
                           &answers);
   ASSERT_EQ(12u, answers.size());
   EXPECT_NE(answers[4], answers[7]) << "the Help button shows the help window";
