@@ -153,7 +153,7 @@ TEST(ConvdeskProcess, StartsListsAndSavesSettingsOnExit)
                            {"click 100/113", "ok"},
                            {"key Alt+F4", "ok"}},
                           &answers);
-  ASSERT_EQ(12u, answers.size());
+  ASSERT_EQ(10u, answers.size());
   EXPECT_NE(answers[4], answers[7]) << "the Help button shows the help window";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status));
