@@ -111,7 +111,9 @@ int RunProgram(const Scratch& scratch, const std::string& program, const std::ve
     EXPECT_TRUE(robot.Connect(scratch.root + "/robot.sock"));
     for (const auto& c : commands) {
       answers->push_back(robot.Command(c.first));
-      if (!c.second.empty()) EXPECT_EQ(c.second, answers->back()) << c.first;
+      if (!c.second.empty()) {
+        EXPECT_EQ(c.second, answers->back()) << c.first;
+      }
     }
   }
   int status = 0;
