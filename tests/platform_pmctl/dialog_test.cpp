@@ -65,13 +65,18 @@ TEST_F(DialogTest, LoadSendsInitDlgWithCreateDataAndFocusesFirstTabStop) {
   char text[32];
   WinQueryWindowText(title, sizeof text, text);
   EXPECT_STREQ(text, "Form");
-  // Dialog units: the frame's size follows the system font.
-  SWP pos;
+  // Dialog units of the system font give the area inside the border and
+  // below the title bar; the controls sit inside the border.
+  SWP pos, item;
   WinQueryWindowPos(dlg, &pos);
-  POINTL size{160, 100};
-  WinMapDlgPoints(dlg, &size, 1, TRUE);
-  EXPECT_EQ(pos.cx, size.x);
-  EXPECT_EQ(pos.cy, size.y);
+  WinQueryWindowPos(WinWindowFromID(dlg, DID_OK), &item);
+  POINTL size[2] = {{160, 100}, {5, 5}};
+  WinMapDlgPoints(dlg, size, 2, TRUE);
+  LONG border = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
+  EXPECT_EQ(pos.cx, size[0].x + 2 * border);
+  EXPECT_EQ(pos.cy, size[0].y + 2 * border + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR));
+  EXPECT_EQ(item.x, size[1].x + border);
+  EXPECT_EQ(item.y, size[1].y + border);
   WinDestroyWindow(dlg);
 }
 

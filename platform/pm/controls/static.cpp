@@ -1,6 +1,8 @@
 // The static control (WC_STATIC): text with DT_* alignment in its style,
 // group box, frames and rectangles, and icons. Text controls draw their
-// mnemonic underlined; the dialog manager moves the focus past them.
+// mnemonic underlined; the dialog manager moves the focus past them. Group
+// boxes and frames paint only their outline, and every static lets the
+// mouse through to the window beneath it.
 #include <cctype>
 #include <cstdlib>
 
@@ -84,22 +86,14 @@ void paint(HWND hwnd) {
       WinFillRect(hps, &r, SYSCLR_DIALOGBACKGROUND);
       draw_text(hwnd, hps, r, text, (style & kTextFlags) | (ctl::enabled(hwnd) ? 0 : DT_HALFTONE));
       break;
-    case SS_GROUPBOX:
-      WinFillRect(hps, &r, SYSCLR_DIALOGBACKGROUND);
-      paint_group_box(hwnd, hps, r, text);
-      break;
+    case SS_GROUPBOX: paint_group_box(hwnd, hps, r, text); break;
     case SS_FGNDRECT: WinFillRect(hps, &r, SYSCLR_WINDOWFRAME); break;
     case SS_HALFTONERECT: WinFillRect(hps, &r, SYSCLR_BUTTONDARK); break;
     case SS_BKGNDRECT: WinFillRect(hps, &r, SYSCLR_DIALOGBACKGROUND); break;
-    case SS_FGNDFRAME:
-      WinFillRect(hps, &r, SYSCLR_DIALOGBACKGROUND);
-      ctl::draw_outline(hps, r, SYSCLR_WINDOWFRAME);
-      break;
+    // Frames and group boxes draw only their outline: what lies inside stays visible.
+    case SS_FGNDFRAME: ctl::draw_outline(hps, r, SYSCLR_WINDOWFRAME); break;
     case SS_HALFTONEFRAME:
-    case SS_BKGNDFRAME:
-      WinFillRect(hps, &r, SYSCLR_DIALOGBACKGROUND);
-      ctl::draw_bevel(hps, r, false, 1);
-      break;
+    case SS_BKGNDFRAME: ctl::draw_bevel(hps, r, false, 1); break;
     case SS_ICON:
     case SS_SYSICON: {
       WinFillRect(hps, &r, SYSCLR_DIALOGBACKGROUND);
@@ -137,6 +131,8 @@ MRESULT EXPENTRY static_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_PAINT: paint(hwnd); return 0;
     case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_STATIC);
+    // Statics are decoration: the mouse goes to whatever lies beneath.
+    case WM_HITTEST: return MRFROMLONG(HT_TRANSPARENT);
     case WM_MATCHMNEMONIC: {
       ULONG kind = kind_of(hwnd);
       if (kind != SS_TEXT && kind != SS_GROUPBOX) return MRFROMLONG(FALSE);
@@ -175,7 +171,7 @@ MRESULT EXPENTRY static_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-void register_static() { wm::register_system_class(WC_STATIC, static_proc, CS_SIZEREDRAW, 8); }
+void register_static() { wm::register_system_class(WC_STATIC, static_proc, CS_SIZEREDRAW | CS_HITTEST, 8); }
 const bool g_registered = (wm::add_init_hook(register_static), true);
 
 }  // namespace

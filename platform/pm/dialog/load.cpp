@@ -1,6 +1,7 @@
 // Dialogs from templates: WinLoadDlg and WinCreateDlg build the frame and
 // its controls from a compiled template (positions in dialog units of the
-// system font), make the frame a dialog with the procedure as its subclass,
+// system font; the template's size is the dialog's area inside its border
+// and below its title bar), make the frame a dialog with the procedure as its subclass,
 // send WM_INITDLG (first parameter the control to get the focus, second the
 // creation data) and, unless the procedure answers TRUE, give the focus to
 // that control. WinDlgBox loads, runs and destroys a modal dialog.
@@ -45,11 +46,19 @@ HWND build(HWND parent, HWND owner, PFNWP proc, const void* bytes, ULONG size, P
   }
   FRAMECDATA fcd{sizeof(FRAMECDATA), frame_item.m_frame_flags, 0, 0};
   ULONG frame_style = frame_item.m_style;
+  // The template's size is the area inside the border and below the title
+  // bar; the frame grows by them and the controls sit inside the border.
+  ULONG fcf = frame_item.m_frame_flags;
+  ULONG border_style = frame_style | ((fcf & FCF_DLGBORDER) ? FS_DLGBORDER : 0) |
+                       ((fcf & FCF_BORDER) ? FS_BORDER : 0) | ((fcf & FCF_SIZEBORDER) ? FS_SIZEBORDER : 0);
+  LONG border = frame::border_width(border_style);
+  LONG bar = (fcf & (FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_MAXBUTTON))
+                 ? WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) : 0;
   HWND frame = WinCreateWindow(parent ? parent : HWND_DESKTOP, WC_FRAME, frame_item.m_text,
                                frame_style & ~WS_VISIBLE, du_to_pels_x(frame_item.m_x),
-                               du_to_pels_y(frame_item.m_y), du_to_pels_x(frame_item.m_cx),
-                               du_to_pels_y(frame_item.m_cy), owner, HWND_TOP, frame_item.m_id,
-                               &fcd, const_cast<void*>(frame_item.m_presparams));
+                               du_to_pels_y(frame_item.m_y), du_to_pels_x(frame_item.m_cx) + 2 * border,
+                               du_to_pels_y(frame_item.m_cy) + 2 * border + bar, owner, HWND_TOP,
+                               frame_item.m_id, &fcd, const_cast<void*>(frame_item.m_presparams));
   if (!frame) return 0;
   std::vector<HWND> windows(count, 0);
   windows[0] = frame;
@@ -59,9 +68,11 @@ HWND build(HWND parent, HWND owner, PFNWP proc, const void* bytes, ULONG size, P
     DialogItem item;
     if (!dialog_template_item(bytes, i, &item)) continue;
     HWND in = item.m_parent < i ? windows[item.m_parent] : frame;
+    LONG inset = in == frame ? border : 0;
     // Each control goes below the ones before it, so z-order is template order.
-    HWND w = WinCreateWindow(in, class_of(item), item.m_text, item.m_style, du_to_pels_x(item.m_x),
-                             du_to_pels_y(item.m_y), du_to_pels_x(item.m_cx),
+    HWND w = WinCreateWindow(in, class_of(item), item.m_text, item.m_style,
+                             du_to_pels_x(item.m_x) + inset, du_to_pels_y(item.m_y) + inset,
+                             du_to_pels_x(item.m_cx),
                              du_to_pels_y(item.m_cy), frame, HWND_BOTTOM, item.m_id,
                              const_cast<void*>(item.m_ctldata), const_cast<void*>(item.m_presparams));
     if (!w) {

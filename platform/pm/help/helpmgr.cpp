@@ -37,6 +37,11 @@ std::map<HWND, HWND>& associations() {  // application window -> help instance
 
 // The help text window shows the panel of the instance whose window it is in.
 MRESULT EXPENTRY text_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CLOSE) {
+    // Closing the help window hides it; it never ends the application.
+    WinShowWindow(WinQueryWindow(hwnd, QW_PARENT), FALSE);
+    return 0;
+  }
   if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   RECTL update;
   HPS hps = WinBeginPaint(hwnd, 0, &update);
