@@ -399,3 +399,28 @@ TEST(Window, WorkerHandsOverAndMainLoopEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Window, DestroyingTheQueueDestroysTheThreadsWindows) {
+  Watchdog wd;
+  PmThread pm;
+  HWND top = 0, child = 0;
+  std::thread t([&] {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    top = make_named(hab, 5);
+    child = make_named(hab, 6, top);
+    WinStartTimer(hab, top, 1, 10);
+    g_log.clear();
+    EXPECT_TRUE(WinDestroyMsgQueue(hmq));
+    EXPECT_FALSE(WinDestroyMsgQueue(hmq));
+    EXPECT_TRUE(WinTerminate(hab));
+  });
+  t.join();
+  EXPECT_EQ(g_log.items(), (std::vector<std::string>{"w5 destroy", "w6 destroy"}));
+  EXPECT_FALSE(WinIsWindow(pm.m_hab, top));
+  EXPECT_FALSE(WinIsWindow(pm.m_hab, child));
+}
+
+}  // namespace
