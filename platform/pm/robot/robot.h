@@ -45,8 +45,8 @@ bool wait_idle(int timeout_ms = 5000);
 std::string text(HWND hwnd);
 
 // A control's state as "key=value" fields separated by blanks: always
-// id, visible, enabled and focus; then the fields of the reader that the
-// control's area registered for the window's class (docs/robot.md).
+// id, visible, enabled and focus; then the fields of the reader registered
+// for the window's class (docs/robot.md).
 std::string state(HWND hwnd);
 // A reader appends fields for windows of one class (WC_* atom or name).
 using Reader = void (*)(HWND hwnd, std::string* fields);
