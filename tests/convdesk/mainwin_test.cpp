@@ -3,6 +3,8 @@
 // the user typed. The source directory is c:\data (see gui_fixture.cpp).
 #include "gui_fixture.h"
 #include <os2.h>
+#include <filesystem>
+#include <fstream>
 #include "pm/robot/robot.h"
 
 namespace {
@@ -79,6 +81,25 @@ TEST_F(MainWindowTest, SelectionBuildsNameListAndSummary)
   EXPECT_EQ(".gdo", RecordedRuns[0].targetExt);
   EXPECT_EQ("gwconv.dll", RecordedRuns[0].library);
   EXPECT_TRUE(ListSelection().empty()) << "the selection is cleared after the run";
+}
+
+TEST_F(MainWindowTest, UnreadableSizeLeavesTheSummaryEmpty)
+{
+  // A listed file that vanished counts -1 byte: the total is negative.
+  std::string dir = GuiRoot() + "/vanish";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/v.gdw") << "123";
+  std::ofstream(dir + "/w.gdw") << "1234";
+  StartIn("c:\\vanish");
+  ASSERT_EQ((Names{"v.gdw", "w.gdw"}), ListItems());
+  std::filesystem::remove(dir + "/v.gdw");
+  SelectItems({0});
+  EXPECT_EQ("v.gdw", Field());
+  EXPECT_EQ("", Summary());
+  SelectItems({1});
+  EXPECT_EQ("v.gdw w.gdw", Field());
+  EXPECT_EQ("2 file(s) selected, 3 bytes, total.", Summary()) << "-1 + 4";
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(MainWindowTest, TooManyFilesShowsMessage21)

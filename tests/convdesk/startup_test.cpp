@@ -76,6 +76,43 @@ TEST_F(StartupTest, MainWindowHasEveryControlWithItsText)
   EXPECT_EQ(0, Exit());
 }
 
+TEST_F(StartupTest, IconSwitchEntryAndAboutItem)
+{
+  WriteProfile("c:\\data", "c:\\data", "0");
+  Start();
+  HPOINTER icon = (HPOINTER)LONGFROMMR(WinSendMsg(Main(), WM_QUERYICON, MPVOID, MPVOID));
+  EXPECT_TRUE(icon) << "the program icon is the main window's icon";
+
+  HSWITCH entry = WinQuerySwitchHandle(Main(), 0);
+  ASSERT_TRUE(entry);
+  SWCNTRL control;
+  ASSERT_EQ(0u, WinQuerySwitchEntry(entry, &control));
+  EXPECT_STREQ("Gridwork and Deckster File Translator", control.szSwtitle);
+  EXPECT_EQ(icon, control.hwndIcon);
+  EXPECT_EQ((ULONG)SWL_VISIBLE, control.uchVisibility);
+  EXPECT_EQ((ULONG)SWL_JUMPABLE, control.fbJump);
+  EXPECT_EQ((ULONG)PROG_PM, control.bProgType);
+
+  // The system menu's pull-down: Maximize, Hide and Size gone, "~About..." added.
+  MENUITEM item;
+  HWND sysMenu = WinWindowFromID(Main(), FID_SYSMENU);
+  ASSERT_TRUE(WinSendMsg(sysMenu, MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&item)));
+  HWND pullDown = item.hwndSubMenu;
+  ASSERT_TRUE(pullDown);
+  for (USHORT gone : {SC_MAXIMIZE, SC_HIDE, SC_SIZE})
+    EXPECT_FALSE(WinSendMsg(pullDown, MM_ISITEMVALID, MPFROM2SHORT(gone, FALSE), MPVOID)) << gone;
+  EXPECT_TRUE(WinSendMsg(pullDown, MM_ISITEMVALID, MPFROM2SHORT(SC_MOVE, FALSE), MPVOID));
+  CHAR text[64] = "";
+  WinSendMsg(pullDown, MM_QUERYITEMTEXT, MPFROM2SHORT(111, sizeof text), MPFROMP(text));
+  EXPECT_STREQ("~About...", text);
+  ASSERT_TRUE(WinSendMsg(pullDown, MM_QUERYITEM, MPFROM2SHORT(111, FALSE), MPFROMP(&item)));
+  EXPECT_TRUE(item.afStyle & MIS_SYSCOMMAND);
+
+  HWND main = Main();
+  EXPECT_EQ(0, Exit());
+  EXPECT_FALSE(WinQuerySwitchHandle(main, 0)) << "the entry is removed at the end";
+}
+
 TEST_F(StartupTest, ClosingTheWindowEndsNormally)
 {
   WriteProfile("c:\\data", "c:\\other", "2");
