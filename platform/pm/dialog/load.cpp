@@ -86,7 +86,8 @@ HWND build(HWND parent, HWND owner, PFNWP proc, const void* bytes, ULONG size, P
   }
   frame::format(frame);
   register_dialog(frame);
-  if (proc) WinSubclassWindow(frame, proc);
+  // Without a procedure of its own the dialog runs on the default one.
+  WinSubclassWindow(frame, proc ? proc : WinDefDlgProc);
   HWND focus = initial_focus(frame, named_focus);
   bool proc_set_focus = LONGFROMMR(WinSendMsg(frame, WM_INITDLG, MPFROMHWND(focus), MPFROMP(create_params)));
   if (!WinIsWindow(0, frame)) return 0;
