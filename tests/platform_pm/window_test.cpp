@@ -1,5 +1,7 @@
 // Windows: creation, destruction order, destruction inside a handler, words,
 // subclassing, text across threads, relations, positions and focus.
+#include <unistd.h>
+
 #include <cstring>
 
 #include "pm_test.h"
@@ -421,6 +423,53 @@ TEST(Window, DestroyingTheQueueDestroysTheThreadsWindows) {
   EXPECT_EQ(g_log.items(), (std::vector<std::string>{"w5 destroy", "w6 destroy"}));
   EXPECT_FALSE(WinIsWindow(pm.m_hab, top));
   EXPECT_FALSE(WinIsWindow(pm.m_hab, child));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Window, QueriesOfClassProcessAndQueue) {
+  Watchdog wd;
+  PmThread pm;
+  HWND h = make_named(pm.m_hab, 1);
+  char name[16];
+  EXPECT_EQ(WinQueryClassName(h, sizeof name, name), 6);
+  EXPECT_STREQ(name, "WTrace");
+  CLASSINFO ci;
+  ASSERT_TRUE(WinQueryClassInfo(pm.m_hab, "WTrace", &ci));
+  EXPECT_EQ(ci.pfnWindowProc, TraceProc);
+  EXPECT_EQ(ci.cbWindowData, 8u);
+  EXPECT_TRUE(ci.flClassStyle & CS_MOVENOTIFY);
+  EXPECT_FALSE(WinQueryClassInfo(pm.m_hab, "WNoSuch", &ci));
+  PID pid = 0;
+  TID tid = 0;
+  ASSERT_TRUE(WinQueryWindowProcess(h, &pid, &tid));
+  EXPECT_EQ(pid, (PID)getpid());
+  MQINFO mqi;
+  ASSERT_TRUE(WinQueryQueueInfo(pm.m_hmq, &mqi, sizeof mqi));
+  EXPECT_EQ(mqi.tid, tid);
+  EXPECT_EQ(WinQueryAnchorBlock(h), pm.m_hab);
+  WinDestroyWindow(h);
+}
+
+TEST(Window, NewParentOwnerAndEnumeration) {
+  Watchdog wd;
+  PmThread pm;
+  HWND a = make_named(pm.m_hab, 1, HWND_DESKTOP, 0, WS_VISIBLE);
+  HWND b = make_named(pm.m_hab, 2, HWND_DESKTOP, 0, WS_VISIBLE);
+  HWND c = make_named(pm.m_hab, 3, a);
+  ASSERT_TRUE(WinSetParent(b, a, TRUE));
+  EXPECT_EQ(WinQueryWindow(b, QW_PARENT), a);
+  EXPECT_FALSE(WinSetParent(a, c, TRUE));  // a window cannot move below its own child
+  ASSERT_TRUE(WinSetOwner(c, b));
+  EXPECT_EQ(WinQueryWindow(c, QW_OWNER), b);
+  HENUM e = WinBeginEnumWindows(a);
+  std::vector<HWND> seen;
+  for (HWND h; (h = WinGetNextWindow(e));) seen.push_back(h);
+  EXPECT_TRUE(WinEndEnumWindows(e));
+  EXPECT_EQ(seen, (std::vector<HWND>{b, c}));
+  WinDestroyWindow(a);
 }
 
 }  // namespace
