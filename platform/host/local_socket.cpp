@@ -2,6 +2,7 @@
 #include "host/local_socket.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -18,7 +19,8 @@ int local_listen(const char* path) {
   addr.sun_family = AF_UNIX;
   strcpy(addr.sun_path, path);
   unlink(path);
-  if (bind(fd, (sockaddr*)&addr, sizeof addr) != 0 || listen(fd, 4) != 0) {
+  // Only the user who runs the program may connect: the channel drives its GUI.
+  if (bind(fd, (sockaddr*)&addr, sizeof addr) != 0 || chmod(path, 0600) != 0 || listen(fd, 4) != 0) {
     close(fd);
     return -1;
   }
@@ -32,9 +34,10 @@ int local_accept(int listen_fd) {
   }
 }
 
-bool local_read_line(int fd, std::string* line) {
+bool local_read_line(int fd, std::string* line, size_t max_length) {
   line->clear();
   for (;;) {
+    if (line->size() > max_length) return false;
     char c;
     ssize_t n = read(fd, &c, 1);
     if (n < 0 && errno == EINTR) continue;

@@ -4,6 +4,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstring>
@@ -129,6 +130,19 @@ TEST(Channel, CommandLineClient) {
   EXPECT_EQ(output, "ok\nok Source directory\nerror unknown key Nope\n");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   WinDestroyWindow(top);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Channel, SocketBelongsToItsOwnerOnly) {
+  PmThread pm;
+  Client c;  // the listener is up once a client gets through
+  ASSERT_TRUE(c.connected());
+  struct stat st;
+  ASSERT_EQ(stat(socket_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ void serve(std::string path) {
     int client = host::local_accept(listener);
     if (client < 0) break;
     std::string line;
-    while (host::local_read_line(client, &line))
+    // A line longer than any command ends the client's session.
+    while (host::local_read_line(client, &line, 64 * 1024))
       if (!host::local_write(client, run_command(line) + "\n")) break;
     host::local_close(client);
   }
