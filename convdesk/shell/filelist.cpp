@@ -10,7 +10,7 @@
 
 LONG FillComboFromString(HWND hwnd, ULONG idCombo, ULONG idString, PSZ copy)
 {
-  CHAR text[CCH_MESSAGE];
+  CHAR text[CCH_MESSAGE] = "";
   LONG len = LoadText(idString, text, sizeof text);
   if (copy) memcpy(copy, text, CCH_FILTER_TABLE);
   for (LONG i = 0; i < len; i++) {
