@@ -100,13 +100,13 @@ TEST(Queue, DueTimerGivesOneMessageAtATime) {
   Watchdog wd;
   PmThread pm;
   HWND hwnd = make_window(pm.m_hab, "QTimer", LogProc);
-  ASSERT_EQ(WinStartTimer(pm.m_hab, hwnd, 3, 10), 3u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  ASSERT_EQ(WinStartTimer(pm.m_hab, hwnd, 3, 60), 3u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
   QMSG q;
   ASSERT_TRUE(WinPeekMsg(pm.m_hab, &q, 0, 0, 0, PM_REMOVE));
   EXPECT_EQ(q.msg, (ULONG)WM_TIMER);
   EXPECT_EQ(q.hwnd, hwnd);
-  // Eight periods passed, but the timer does not pile up.
+  // Six periods passed, but the timer does not pile up.
   EXPECT_FALSE(WinPeekMsg(pm.m_hab, &q, 0, 0, 0, PM_REMOVE));
   ASSERT_TRUE(WinGetMsg(pm.m_hab, &q, 0, 0, 0));
   EXPECT_EQ(q.msg, (ULONG)WM_TIMER);
