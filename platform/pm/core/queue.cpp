@@ -102,7 +102,14 @@ static bool retrieve(Queue* q, const Filter& f, bool remove, bool wait, QMSG* ou
     }
     // Nothing to retrieve: the thread counts as idle until it gets a message.
     q->m_idle_wait = true;
-    if (!wait) return false;
+    if (!wait) {
+      // A thread that polls shows its drawing too.
+      if (present_pending()) {
+        lk.unlock();
+        present_if_needed();
+      }
+      return false;
+    }
     if (present_pending()) {
       lk.unlock();
       present_if_needed();
