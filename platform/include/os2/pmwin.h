@@ -525,7 +525,6 @@ typedef struct _PRESPARAMS {
 #define SV_CYCHORD 72
 #define SV_CXMOTIONSTART 73
 #define SV_CYMOTIONSTART 74
-#define SV_CSYSVALUES 75
 
 // ---- System colours (WinQuerySysColor / WinSetSysColors) ----
 #define SYSCLR_SHADOWHILITEBGND (-50L)

@@ -10,7 +10,9 @@
 
 namespace os2::wm {
 
-static std::atomic<LONG> g_values[SV_CSYSVALUES];
+// Room for every value up to the last one defined (SV_CYMOTIONSTART).
+constexpr LONG k_value_count = SV_CYMOTIONSTART + 1;
+static std::atomic<LONG> g_values[k_value_count];
 
 static void set_defaults() {
   static std::once_flag once;
@@ -54,7 +56,7 @@ LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, LONG iSysValue) {
     case SV_CYSCREEN: return screen_height();
     case SV_CYFULLSCREEN: return screen_height() - g_values[SV_CYTITLEBAR];
   }
-  if (iSysValue < 0 || iSysValue >= SV_CSYSVALUES) {
+  if (iSysValue < 0 || iSysValue >= k_value_count) {
     set_error(PMERR_PARAMETER_OUT_OF_RANGE);
     return 0;
   }
@@ -64,7 +66,7 @@ LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, LONG iSysValue) {
 BOOL APIENTRY WinSetSysValue(HWND hwndDesktop, LONG iSysValue, LONG lValue) {
   (void)hwndDesktop;
   set_defaults();
-  if (iSysValue < 0 || iSysValue >= SV_CSYSVALUES || iSysValue == SV_CXSCREEN ||
+  if (iSysValue < 0 || iSysValue >= k_value_count || iSysValue == SV_CXSCREEN ||
       iSysValue == SV_CYSCREEN) {
     set_error(PMERR_PARAMETER_OUT_OF_RANGE);
     return FALSE;
