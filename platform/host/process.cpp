@@ -17,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "host/codepage.h"
@@ -209,6 +210,14 @@ APIRET exec_program(PCHAR fail_name, LONG cb_fail, ULONG flags, PCSZ args, PCSZ 
     return map_errno(ErrFamily::Exec, err);
   }
   if (flags != EXEC_SYNC) {
+    // Nobody asks for the result of these: reap the child when it ends.
+    if (flags == EXEC_ASYNC || flags == EXEC_BACKGROUND) {
+      std::thread([pid] {
+        int st;
+        while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+        }
+      }).detach();
+    }
     res->codeTerminate = (ULONG)pid;
     res->codeResult = 0;
     return NO_ERROR;

@@ -165,7 +165,7 @@ APIRET session_start(PSTARTDATA sd, PULONG id, PPID ppid) {
   args += '\0';
   RESULTCODES res = {0, 0};
   char fail[CCHMAXPATH] = {};
-  APIRET rc = exec_program(fail, sizeof fail, EXEC_ASYNC, args.data(), (PCSZ)sd->Environment, &res, sd->PgmName);
+  APIRET rc = exec_program(fail, sizeof fail, EXEC_ASYNCRESULT, args.data(), (PCSZ)sd->Environment, &res, sd->PgmName);
   if (rc) return rc;
   ULONG session;
   {
