@@ -116,7 +116,7 @@ static inline int DecodeCode(LzwDecoder* d, USHORT c, LzwWindow* w) {
   if (dict->last_code == LZW_LAST_CODE) {
     // The oldest leaves are cold entries: fetch the next head's
     // successor and parent now, two codes before they are needed.
-    const LzwEntry* head = &dict->e[dict->e[0].leaf_next];
+    const LzwEntry* head = &dict->e[dict->e[n].leaf_next];
     __builtin_prefetch(&dict->e[head->leaf_next]);
     __builtin_prefetch(&dict->e[head->parent]);
   }
