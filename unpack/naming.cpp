@@ -34,7 +34,9 @@ static int StaysBelowTarget(PCSZ target) {
   CHAR base[UNPACK_PATH];
   strcpy(base, Run.target);
   if (DosQueryPathInfo(base, FIL_QUERYFULLNAME, root, sizeof root) != NO_ERROR) return 1;
-  if (DosQueryPathInfo(parent, FIL_QUERYFULLNAME, dir, sizeof dir) != NO_ERROR) return 1;
+  // The full name resolves links on the way; one that leads off every
+  // drive has no full name at all.
+  if (DosQueryPathInfo(parent, FIL_QUERYFULLNAME, dir, sizeof dir) != NO_ERROR) return 0;
   size_t n = strlen(root);
   if (n > 0 && !EndsWithChar(root, '\\')) strcat(root, "\\");
   if (!EndsWithChar(dir, '\\')) strcat(dir, "\\");

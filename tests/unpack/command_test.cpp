@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <string>
@@ -196,6 +197,25 @@ TEST_F(Command, StoredNamesThatLeaveTheTargetAreRefused) {
     EXPECT_FALSE(s.exists("out/escape.txt")) << c.stored;
     EXPECT_FALSE(s.exists("escape.txt")) << c.stored;
   }
+}
+
+// Links met on the way: a directory link inside the target that leads
+// elsewhere is refused; a file link is replaced, never written through.
+TEST_F(Command, LinksInTheTargetDoNotLeadOutside) {
+  char tmpl[] = "/tmp/unpack-victim-XXXXXX";
+  std::string victim = mkdtemp(tmpl);
+  mkdir(s.path("out/t").c_str(), 0755);
+  ASSERT_EQ(symlink(victim.c_str(), s.path("out/t/sub").c_str()), 0);
+  ASSERT_EQ(symlink((victim + "/file.txt").c_str(), s.path("out/t/b.txt").c_str()), 0);
+  ASSERT_EQ(Pack(s, {"--as=sub\\x.txt", "l.pak", "a.txt", "b.txt"}), 0);
+  ProcResult r = Unpack(s, {"C:\\l.pak", "C:\\out\\t", "/P"});
+  EXPECT_EQ(r.exit_code, 2) << r.err;
+  EXPECT_NE(r.err.find("SYS1226: The stored name sub\\x.txt leads outside"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(victim + "/x.txt"), "<missing>");
+  EXPECT_EQ(ReadFile(victim + "/file.txt"), "<missing>");
+  EXPECT_EQ(s.read("out/t/b.txt"), "second");
+  std::string cleanup = "rm -rf '" + victim + "'";
+  EXPECT_EQ(system(cleanup.c_str()), 0);
 }
 
 }  // namespace
