@@ -64,22 +64,31 @@ measure() {
   cat "$work/time"
 }
 median() { LC_ALL=C sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
-report() {
-  local name=$1; shift
-  : > "$work/secs"; : > "$work/rss"
-  for i in $(seq "$runs"); do
-    measure "$@" | { read -r s m; echo "$s" >> "$work/secs"; echo "$m" >> "$work/rss"; }
-  done
-  local s m
-  s=$(median < "$work/secs"); m=$(median < "$work/rss")
-  awk -v n="$name" -v s="$s" -v m="$m" -v b="$bytes" \
-    'BEGIN { printf "%-26s %8.1f MB/s %9.2f s %8.1f MiB peak RSS\n", n, (s > 0 ? b / s / 1e6 : 0), s, m / 1024 }'
+names=("unpack (3 threads)" "unpack (single thread)" "uncompress (-b12 file)" "gzip -d (-6 file)"
+       "pigz -d (-6 file)" "plain copy (cat)")
+run_tool() {
+  case $1 in
+    0) measure "$unpack" 'C:\corpus.pak' 'C:\restore' ;;
+    1) measure env OS2_REALMODE=1 "$unpack" 'C:\corpus.pak' 'C:\restore' ;;
+    2) measure sh -c "uncompress -c '$work/all.Z' > '$work/copy'" ;;
+    3) measure sh -c "gzip -d -c '$work/all.gz' > '$work/copy'" ;;
+    4) measure sh -c "pigz -d -c '$work/all.gz' > '$work/copy'" ;;
+    5) measure sh -c "cat '$work/all' > '$work/copy'" ;;
+  esac
 }
-report "unpack (3 threads)"       "$unpack" 'C:\corpus.pak' 'C:\restore'
+run_tool 0 >/dev/null
 ( cd "$work/restore" && cat $(cat ../names) ) | cmp - "$work/all" || { echo "unpack output differs from the corpus" >&2; exit 1; }
-report "unpack (single thread)"   env OS2_REALMODE=1 "$unpack" 'C:\corpus.pak' 'C:\restore'
-report "uncompress (-b12 file)"   sh -c "uncompress -c '$work/all.Z' > '$work/copy'"
-report "gzip -d (-6 file)"        sh -c "gzip -d -c '$work/all.gz' > '$work/copy'"
-report "pigz -d (-6 file)"        sh -c "pigz -d -c '$work/all.gz' > '$work/copy'"
-report "plain copy (cat)"         sh -c "cat '$work/all' > '$work/copy'"
 echo "unpack output verified against the corpus"
+# Rounds of one run per tool, so that a change in the machine's load
+# touches every tool alike.
+for t in 0 1 2 3 4 5; do : > "$work/secs$t"; : > "$work/rss$t"; done
+for i in $(seq "$runs"); do
+  for t in 0 1 2 3 4 5; do
+    run_tool $t | { read -r s m; echo "$s" >> "$work/secs$t"; echo "$m" >> "$work/rss$t"; }
+  done
+done
+for t in 0 1 2 3 4 5; do
+  s=$(median < "$work/secs$t"); m=$(median < "$work/rss$t")
+  awk -v n="${names[$t]}" -v s="$s" -v m="$m" -v b="$bytes" \
+    'BEGIN { printf "%-26s %8.1f MB/s %9.2f s %8.1f MiB peak RSS\n", n, (s > 0 ? b / s / 1e6 : 0), s, m / 1024 }'
+done

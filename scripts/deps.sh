@@ -4,7 +4,7 @@
 set -eu
 pkgs=(cmake g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
       libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev
-      xvfb xauth attr tmux ncompress pigz clang libclang-rt-dev)
+      xvfb xauth attr tmux ncompress pigz clang libclang-rt-dev time)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
