@@ -2,11 +2,10 @@
 // steps. Every SDL call runs on the display thread this backend starts;
 // other threads only set flags and push a wake-up event (SDL_PushEvent is
 // thread-safe), so no SDL state is ever touched from two threads.
+// It lives in a module of its own (libos2sdl.so), loaded only when a window
+// is wanted, so character-mode programs never map SDL and its libraries.
 #include "display/display_internal.h"
 
-#include <cstdlib>
-
-#if OS2_HAVE_SDL2
 #include <SDL.h>
 
 #include <atomic>
@@ -19,25 +18,8 @@
 #include "display/charmap.h"
 #include "display/sdl_keys.h"
 #include "pm/resource/pointer.h"
-#endif
 
 namespace os2 {
-
-bool sdl_display_reachable() {
-#if OS2_HAVE_SDL2
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
-#else
-  return false;
-#endif
-}
-
-#if !OS2_HAVE_SDL2
-
-Backend* make_sdl_backend(int, int) { return nullptr; }
-
-#else
 
 namespace {
 
@@ -452,15 +434,13 @@ void SdlBackend::handle_text(const char* utf8) {
 
 }  // namespace
 
-Backend* make_sdl_backend(int width, int height) {
-  SdlBackend* backend = new SdlBackend(width, height);
+}  // namespace os2
+
+extern "C" os2::Backend* os2_sdl_make_backend(int width, int height) {
+  os2::SdlBackend* backend = new os2::SdlBackend(width, height);
   if (!backend->start()) {
     delete backend;
     return nullptr;
   }
   return backend;
 }
-
-#endif
-
-}  // namespace os2
