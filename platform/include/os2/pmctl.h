@@ -425,6 +425,85 @@ typedef struct _MENUITEM {
   ULONG hItem;
 } MENUITEM, *PMENUITEM;
 
+// ---- Standard file dialog ----
+#define FDS_CENTER 0x00000001L
+#define FDS_CUSTOM 0x00000002L
+#define FDS_FILTERUNION 0x00000004L
+#define FDS_HELPBUTTON 0x00000008L
+#define FDS_APPLYBUTTON 0x00000010L
+#define FDS_PRELOAD_VOLINFO 0x00000020L
+#define FDS_MODELESS 0x00000040L
+#define FDS_INCLUDE_EAS 0x00000080L
+#define FDS_OPEN_DIALOG 0x00000100L
+#define FDS_SAVEAS_DIALOG 0x00000200L
+#define FDS_MULTIPLESEL 0x00000400L
+#define FDS_ENABLEFILELB 0x00000800L
+
+#define FDS_SUCCESSFUL 0
+#define FDS_ERR_DEALLOCATE_MEMORY 1
+#define FDS_ERR_FILTER_TRUNC 2
+#define FDS_ERR_INVALID_DIALOG 3
+#define FDS_ERR_INVALID_DRIVE 4
+#define FDS_ERR_INVALID_FILTER 5
+#define FDS_ERR_INVALID_PATHFILE 6
+#define FDS_ERR_OUT_OF_MEMORY 7
+#define FDS_ERR_PATH_TOO_LONG 8
+#define FDS_ERR_TOO_MANY_FILE_TYPES 9
+#define FDS_ERR_INVALID_VERSION 10
+#define FDS_ERR_INVALID_CUSTOM_HANDLE 11
+#define FDS_ERR_DIALOG_LOAD_ERROR 12
+#define FDS_ERR_DRIVE_ERROR 13
+
+#define FDM_FILTER (WM_USER + 40)
+#define FDM_VALIDATE (WM_USER + 41)
+#define FDM_ERROR (WM_USER + 42)
+
+// Control ids of the standard file dialog (also in custom templates).
+#define DID_FILE_DIALOG 256
+#define DID_FILENAME_TXT 257
+#define DID_FILENAME_ED 258
+#define DID_DRIVE_TXT 259
+#define DID_DRIVE_CB 260
+#define DID_FILTER_TXT 261
+#define DID_FILTER_CB 262
+#define DID_DIRECTORY_TXT 263
+#define DID_DIRECTORY_LB 264
+#define DID_FILES_TXT 265
+#define DID_FILES_LB 266
+#define DID_HELP_PB 267
+#define DID_APPLY_PB 268
+#define DID_OK_PB DID_OK
+#define DID_CANCEL_PB DID_CANCEL
+
+typedef PSZ APSZ[1];
+typedef APSZ* PAPSZ;
+
+typedef struct _FILEDLG {
+  ULONG cbSize;
+  ULONG fl;
+  ULONG ulUser;
+  LONG lReturn;
+  LONG lSRC;
+  PSZ pszTitle;
+  PSZ pszOKButton;
+  PFNWP pfnDlgProc;
+  PSZ pszIType;
+  PAPSZ papszITypeList;
+  PSZ pszIDrive;
+  PAPSZ papszIDriveList;
+  HMODULE hMod;
+  CHAR szFullFile[260];
+  PAPSZ papszFQFilename;
+  ULONG ulFQFCount;
+  USHORT usDlgId;
+  SHORT x;
+  SHORT y;
+  SHORT sEAType;
+} FILEDLG, *PFILEDLG;
+
+HWND APIENTRY WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild);
+MRESULT APIENTRY WinDefFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
 // ---- Calls: frames and menus ----
 HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags,
                                  PCSZ pszClientClass, PCSZ pszTitle, ULONG styleClient,

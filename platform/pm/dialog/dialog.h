@@ -20,6 +20,12 @@ HWND item_of(HWND dialog, HWND hwnd);
 // the dialog's own default button.
 void update_default_emphasis(HWND dialog);
 
+// Builds a dialog from compiled template bytes (as WinCreateDlg does);
+// prepare, when given, runs once the controls exist, before the procedure
+// is installed and gets WM_INITDLG. Returns the dialog or 0.
+HWND create_from_template(HWND parent, HWND owner, PFNWP proc, const void* bytes, ULONG size,
+                          PVOID create_params, void (*prepare)(HWND, void*), void* ctx);
+
 // Dialog units of the system font in pels: x multiplied by the average
 // character width / 4, y by the character height / 8.
 LONG du_to_pels_x(LONG du);

@@ -36,8 +36,10 @@ HWND initial_focus(HWND frame, HWND named) {
   return 0;
 }
 
-// Builds the dialog; returns the frame or 0 (nothing is left behind).
-HWND build(HWND parent, HWND owner, PFNWP proc, const void* bytes, ULONG size, PVOID create_params) {
+}  // namespace
+
+HWND create_from_template(HWND parent, HWND owner, PFNWP proc, const void* bytes, ULONG size,
+                          PVOID create_params, void (*prepare)(HWND, void*), void* ctx) {
   ULONG count = dialog_template_check(bytes, size);
   DialogItem frame_item;
   if (count == 0 || !dialog_template_item(bytes, 0, &frame_item)) {
@@ -86,6 +88,7 @@ HWND build(HWND parent, HWND owner, PFNWP proc, const void* bytes, ULONG size, P
   }
   frame::format(frame);
   register_dialog(frame);
+  if (prepare) prepare(frame, ctx);
   // Without a procedure of its own the dialog runs on the default one.
   WinSubclassWindow(frame, proc ? proc : WinDefDlgProc);
   HWND focus = initial_focus(frame, named_focus);
@@ -101,7 +104,6 @@ HWND build(HWND parent, HWND owner, PFNWP proc, const void* bytes, ULONG size, P
   return frame;
 }
 
-}  // namespace
 }  // namespace os2::dlg
 
 using namespace os2;
@@ -120,7 +122,8 @@ HWND APIENTRY WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMOD
     pm_set_error(PMERR_RESOURCE_NOT_FOUND);
     return 0;
   }
-  HWND dialog = build(hwndParent, hwndOwner, pfnDlgProc, bytes, size, pCreateParams);
+  HWND dialog = create_from_template(hwndParent, hwndOwner, pfnDlgProc, bytes, size, pCreateParams,
+                                     nullptr, nullptr);
   DosFreeResource(bytes);
   return dialog;
 }
@@ -132,7 +135,8 @@ HWND APIENTRY WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, PD
     return 0;
   }
   const DialogHeader* header = reinterpret_cast<const DialogHeader*>(pdlgt);
-  return build(hwndParent, hwndOwner, pfnDlgProc, pdlgt, header->m_total_size, pCreateParams);
+  return create_from_template(hwndParent, hwndOwner, pfnDlgProc, pdlgt, header->m_total_size,
+                              pCreateParams, nullptr, nullptr);
 }
 
 // DID_ERROR when the dialog cannot be loaded.
