@@ -1,5 +1,6 @@
 // The entry field (WC_ENTRYFIELD): one line of text with a selection, a
-// text limit (32 unless set), insert and overwrite mode, the clipboard keys
+// text limit (32 unless set), with ES_MARGIN a sunken border around the
+// rectangle given, insert and overwrite mode, the clipboard keys
 // (Shift+Delete cut, Ctrl+Insert copy, Shift+Insert paste) and automatic
 // scrolling. It notifies its owner with EN_SETFOCUS, EN_KILLFOCUS, EN_CHANGE
 // (after every change of the text, typed or set by program), EN_SCROLL,
@@ -345,6 +346,14 @@ MRESULT EXPENTRY entry_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (data->cb >= sizeof(USHORT) * 2) s->m_limit = data->cchEditLimit;
       s->m_text = wm::text(hwnd);
       if (s->m_text.size() > s->m_limit) s->m_text.resize(s->m_limit);
+      // ES_MARGIN draws its border and margin outside the rectangle given.
+      if (wm::style(hwnd) & ES_MARGIN) {
+        if (const CREATESTRUCT* cs = static_cast<const CREATESTRUCT*>(PVOIDFROMMP(mp2))) {
+          LONG m = margin(hwnd);
+          WinSetWindowPos(hwnd, 0, cs->x - m, cs->y - m, cs->cx + 2 * m, cs->cy + 2 * m,
+                          SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
+        }
+      }
       return 0;
     }
     case WM_DESTROY: g_entries.drop(hwnd); return 0;
