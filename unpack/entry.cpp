@@ -23,9 +23,14 @@ void ClosePackedUnlessMulti() {
   if (!Run.multi_entry) ClosePacked();
 }
 
+// One dump line: fmt holds one %lx (hexadecimal) or %ld (decimal, the
+// field taken as a signed number, as the dump always printed them).
 static void DumpLine(PCSZ fmt, ULONG value) {
   CHAR line[64];
-  snprintf(line, sizeof line, fmt, value);
+  if (strstr(fmt, "%lx") != NULL)
+    snprintf(line, sizeof line, fmt, (unsigned long)value);
+  else
+    snprintf(line, sizeof line, fmt, (long)(LONG)value);
   WriteOut(line, 1);
 }
 
@@ -41,17 +46,17 @@ static void DumpHeader(const pack_header* h, int kind) {
     DumpLine("->time = 0x%lx", h->time);
     DumpLine("->attribute = 0x%lx", h->attribute);
     DumpLine("->ea_offset = 0x%lx", h->ea_offset);
-    DumpLine("->flags = %lu", h->flags);
+    DumpLine("->flags = %ld", h->flags);
   } else if (h->ver == PACK_VER_20) {
     WriteOut("->ver = 2.0", 1);
     DumpLine("->date = 0x%lx", h->date);
     DumpLine("->time = 0x%lx", h->time);
     DumpLine("->attribute = 0x%lx", h->attribute);
-    DumpLine("->flags = %lu", h->flags);
+    DumpLine("->flags = %ld", h->flags);
     DumpLine("->ea_offset = 0x%lx", h->ea_offset);
     DumpLine("->file_size = %ld", h->file_size);
     DumpLine("->next_file_offset = 0x%lx", h->next_file_offset);
-    DumpLine("->filename_length = %lu", h->filename_length);
+    DumpLine("->filename_length = %ld", h->filename_length);
   } else {
     WriteOut("->ver = 1.1, 1.2", 1);
     DumpLine("->date = 0x%lx", h->date);
