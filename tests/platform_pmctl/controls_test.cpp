@@ -255,4 +255,43 @@ TEST_F(ControlsTest, PushButtonsClickDefaultHelpAndNoPointerFocus) {
   EXPECT_NE(robot::state(WinWindowFromID(m_dlg, DID_OK)).find("default=1"), std::string::npos);
 }
 
+std::vector<std::string> g_scrolls;
+
+MRESULT EXPENTRY ScrollOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_VSCROLL) {
+    g_scrolls.push_back(std::to_string(SHORT1FROMMP(mp1)) + " " + std::to_string(SHORT2FROMMP(mp2)));
+    return 0;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST(ScrollBar, PressesReportToTheOwnerWhichSetsThePosition) {
+  Watchdog dog;
+  PmThread pm;
+  Template t("Scroll", WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR | FCF_DLGBORDER, 10, 10, 60, 120);
+  t.item(kScroll, "", 31, WS_VISIBLE | SBS_VERT, 20, 5, 10, 100);
+  HWND dlg = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, ScrollOwnerProc, t.build(), nullptr);
+  HWND bar = WinWindowFromID(dlg, 31);
+  WinSendMsg(bar, SBM_SETSCROLLBAR, MPFROMSHORT(50), MPFROM2SHORT(0, 100));
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, 0, 0)), 50);
+  WinSendMsg(bar, SBM_SETPOS, MPFROMSHORT(500), 0);  // kept in the range
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, 0, 0)), 100);
+  WinSendMsg(bar, SBM_SETPOS, MPFROMSHORT(50), 0);
+  settle(pm.m_hab);
+  SWP pos;
+  WinQueryWindowPos(bar, &pos);
+  // The top arrow, then the track below the slider.
+  POINTL arrow{pos.x + pos.cx / 2, pos.y + pos.cy - 3};
+  POINTL track{pos.x + pos.cx / 2, pos.y + pos.cy / 4};
+  WinMapWindowPoints(dlg, HWND_DESKTOP, &arrow, 1);
+  WinMapWindowPoints(dlg, HWND_DESKTOP, &track, 1);
+  os2::robot::click_at(arrow.x, arrow.y);
+  os2::robot::click_at(track.x, track.y);
+  settle(pm.m_hab);
+  EXPECT_EQ(g_scrolls, (std::vector<std::string>{"31 " + std::to_string(SB_LINEUP), "31 " + std::to_string(SB_ENDSCROLL),
+                                                 "31 " + std::to_string(SB_PAGEDOWN), "31 " + std::to_string(SB_ENDSCROLL)}));
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, 0, 0)), 50);  // the owner did not move it
+  WinDestroyWindow(dlg);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // subclassed title bar), the system menu as a pull-down (mouse and
 // Alt+Space) with items removed and added by the program, WM_MENUSELECT and
 // WM_SYSCOMMAND, minimising to the icon and restoring, moving by keyboard.
+#include "display/coords.h"
+#include "display/display.h"
 #include "pmctl_test.h"
 
 using namespace pmctl;
@@ -174,6 +176,32 @@ TEST_F(FrameTest, MoveByKeyboard) {
   WinQueryWindowPos(m_frame, &after);
   EXPECT_EQ(after.x, before.x + 16);
   EXPECT_EQ(after.y, before.y + 8);
+}
+
+void mouse(os2::InputKind kind, LONG x, LONG y) {
+  os2::InputEvent ev;
+  ev.m_kind = kind;
+  ev.m_button = 1;
+  ev.m_x = x;
+  ev.m_y = os2::pm_to_device_y(os2::display_height(), y);
+  os2::inject_input(ev);
+}
+
+TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrame) {
+  SWP before;
+  WinQueryWindowPos(m_frame, &before);
+  HWND title = WinWindowFromID(m_frame, FID_TITLEBAR);
+  POINTL p{40, 10};
+  WinMapWindowPoints(title, HWND_DESKTOP, &p, 1);
+  mouse(os2::InputKind::mouse_down, p.x, p.y);
+  mouse(os2::InputKind::mouse_move, p.x + 30, p.y - 20);
+  mouse(os2::InputKind::mouse_up, p.x + 30, p.y - 20);
+  settle(m_pm.m_hab);
+  SWP after;
+  WinQueryWindowPos(m_frame, &after);
+  EXPECT_EQ(after.x, before.x + 30);
+  EXPECT_EQ(after.y, before.y - 20);
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);
 }
 
 }  // namespace

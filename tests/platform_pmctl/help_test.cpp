@@ -18,7 +18,7 @@ class HelpTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_dir = pattern;
     std::ofstream(m_dir + "/TRANS.HLP") << ".library Test Help\n.panel 114 Translating files\n"
-                                           "The translator converts files.\n.panel 2 Other\nMore.\n";
+                                           "The translator converts files.\n.panel 2 Other\n.name other\nMore.\n";
     std::ofstream(m_dir + "/BROKEN.HLP") << "not a help library\n";
   }
   void TearDown() override {
@@ -84,6 +84,10 @@ TEST_F(HelpTest, DisplayHelpShowsThePanelInTheHelpWindow) {
   EXPECT_TRUE(WinIsWindowVisible(window));
   HWND text = WinWindowFromID(window, FID_CLIENT);
   EXPECT_EQ(os2::wm::text(text), "Translating files\nThe translator converts files.");
+
+  // By name too; the window shows the new panel.
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(help, HM_DISPLAY_HELP, MPFROMP("other"), MPFROMSHORT(HM_PANELNAME))), 0u);
+  EXPECT_EQ(os2::wm::text(text), "Other\nMore.");
 
   // Closing the help window hides it; the thread's queue gets no quit.
   WinPostMsg(window, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE));

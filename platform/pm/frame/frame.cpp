@@ -227,8 +227,9 @@ MRESULT key(HWND hwnd, FrameState* s, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT mouse(HWND hwnd, FrameState* s, ULONG msg, MPARAM mp1) {
+  // Where the pointer was when this message happened, not where it is now.
   POINTL p;
-  WinQueryPointerPos(HWND_DESKTOP, &p);
+  WinQueryMsgPos(WinQueryAnchorBlock(hwnd), &p);
   switch (msg) {
     case WM_BUTTON1DBLCLK:
       if (minimized(hwnd)) WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE),
@@ -307,7 +308,7 @@ void track_move(HWND hwnd, bool by_keyboard) {
   if (!s || s->m_tracking) return;
   s->m_tracking = true;
   s->m_track_keys = by_keyboard;
-  WinQueryPointerPos(HWND_DESKTOP, &s->m_track_start);
+  WinQueryMsgPos(WinQueryAnchorBlock(hwnd), &s->m_track_start);
   WinQueryWindowPos(hwnd, &s->m_track_origin);
   HWND focus = WinQueryFocus(HWND_DESKTOP);
   if (by_keyboard) WinSetFocus(HWND_DESKTOP, hwnd);
