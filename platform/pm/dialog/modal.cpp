@@ -81,7 +81,9 @@ ULONG APIENTRY WinProcessDlg(HWND hwndDlg) {
   else if (WinQueryActiveWindow(HWND_DESKTOP) != hwndDlg)
     WinSetActiveWindow(HWND_DESKTOP, hwndDlg);
   HWND self = hwndDlg;
-  wm::run_modal_loop(WinQueryAnchorBlock(hwndDlg), dismissed, &self);
+  // The loop runs on the calling thread's queue.
+  HAB hab = wm::current_hab();
+  wm::run_modal_loop(hab ? hab : WinQueryAnchorBlock(hwndDlg), dismissed, &self);
   ULONG result = DID_ERROR;
   HWND reenable = 0;
   with_state(hwndDlg, [&](DialogState& s) {
