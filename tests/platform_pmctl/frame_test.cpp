@@ -109,8 +109,13 @@ TEST_F(FrameTest, SystemMenuItemsChangedByProgramAndChosenByKeyboard) {
   press(m_pm.m_hab, "End");
   press(m_pm.m_hab, "Enter");
   EXPECT_FALSE(WinIsWindowVisible(m_pulldown));
-  EXPECT_EQ(g_log, (Log{"initmenu " + std::to_string(SC_SYSMENU), "menuselect " + std::to_string(SC_RESTORE) + " 0",
+  // Restore does not apply to a normal window: Move is the first item highlighted.
+  EXPECT_EQ(g_log, (Log{"initmenu " + std::to_string(SC_SYSMENU), "menuselect " + std::to_string(SC_MOVE) + " 0",
                         "menuselect 111 0", "menuselect 111 1", "menuend", "syscommand 111"}));
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(m_sysmenu, MM_QUERYITEMATTR, MPFROM2SHORT(SC_RESTORE, TRUE),
+                                    MPFROMSHORT(MIA_DISABLED))), MIA_DISABLED);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(m_sysmenu, MM_QUERYITEMATTR, MPFROM2SHORT(SC_MINIMIZE, TRUE),
+                                    MPFROMSHORT(MIA_DISABLED))), 0);
   g_log.clear();
   // A mnemonic chooses at once.
   press(m_pm.m_hab, "Alt+Space");

@@ -71,6 +71,21 @@ TEST_F(ProfileTest, StringAndIntRoundTrip) {
   EXPECT_NE(read_file(m_ini).find("SrcDir=c:\\\\data\n"), std::string::npos);
 }
 
+TEST_F(ProfileTest, FailuresAreReportedThroughWinGetLastError) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  WinGetLastError(hab);
+  EXPECT_FALSE(PrfWriteProfileString((HINI)1234, "A", "k", "v"));
+  EXPECT_EQ(ERRORIDERROR(WinGetLastError(hab)), PMERR_INVALID_INI_FILE_HANDLE);
+  EXPECT_FALSE(PrfWriteProfileString(HINI_PROFILE, nullptr, "k", "v"));
+  EXPECT_EQ(ERRORIDERROR(WinGetLastError(hab)), PMERR_INVALID_PARM);
+  ULONG size = 0;
+  EXPECT_FALSE(PrfQueryProfileSize(HINI_PROFILE, "Nothing", "here", &size));
+  EXPECT_EQ(ERRORIDERROR(WinGetLastError(hab)), PMERR_NOT_IN_IDX);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+
 TEST_F(ProfileTest, IntParsingTable) {
   struct Row {
     const char* text;

@@ -323,7 +323,13 @@ HWND APIENTRY WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
   }
   pfild->lReturn = 0;
   pfild->lSRC = FDS_SUCCESSFUL;
-  if (pfild->fl & FDS_MULTIPLESEL) not_supported("WinFileDlg(FDS_MULTIPLESEL)");
+  if (pfild->fl & FDS_MULTIPLESEL) {
+    // Several files at once (papszFQFilename) are not built.
+    not_supported("WinFileDlg(FDS_MULTIPLESEL)");
+    pfild->lSRC = FDS_ERR_INVALID_DIALOG;
+    pm_set_error(PMERR_INVALID_FLAG);
+    return 0;
+  }
   std::vector<uint32_t> storage;
   PVOID bytes = nullptr;
   ULONG size = 0;

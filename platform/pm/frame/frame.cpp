@@ -163,6 +163,27 @@ void post_close(HWND hwnd) {
   WinPostMsg(client ? client : hwnd, WM_CLOSE, 0, 0);
 }
 
+// Before the system menu opens: only the commands that apply are enabled.
+// Sizing with the mouse or the keyboard is not built, so Size stays grey.
+void init_system_menu(HWND hwnd, FrameState* s, HWND pulldown) {
+  ULONG style = wm::style(hwnd);
+  bool min_or_max = style & (WS_MINIMIZED | WS_MAXIMIZED);
+  struct Rule {
+    USHORT id;
+    bool on;
+  } rules[] = {
+      {SC_RESTORE, min_or_max},
+      {SC_MOVE, !(style & WS_MAXIMIZED)},
+      {SC_SIZE, false},
+      {SC_MINIMIZE, (s->m_create_flags & FCF_MINBUTTON) && !(style & WS_MINIMIZED)},
+      {SC_MAXIMIZE, (s->m_create_flags & FCF_MAXBUTTON) && !(style & WS_MAXIMIZED)},
+      {SC_HIDE, (s->m_create_flags & FCF_HIDEBUTTON) == FCF_HIDEBUTTON},
+  };
+  for (const Rule& r : rules)
+    WinSendMsg(pulldown, MM_SETITEMATTR, MPFROM2SHORT(r.id, FALSE),
+               MPFROM2SHORT(MIA_DISABLED, r.on ? 0 : MIA_DISABLED));
+}
+
 MRESULT syscommand(HWND hwnd, USHORT cmd) {
   switch (cmd) {
     case SC_CLOSE: post_close(hwnd); break;
@@ -353,6 +374,9 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if ((SHORT1FROMMP(mp1) & TF_MOVE) == TF_MOVE) track_move(hwnd, false);
       return MRFROMLONG(TRUE);
     case WM_MENUSELECT: return MRFROMLONG(TRUE);
+    case WM_INITMENU:
+      if (SHORT1FROMMP(mp1) == SC_SYSMENU) init_system_menu(hwnd, s, HWNDFROMMP(mp2));
+      return 0;
     case WM_CHAR:
       if (key(hwnd, s, mp1, mp2)) return MRFROMLONG(TRUE);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
