@@ -248,3 +248,16 @@ TEST(SysInfo, ValuesClockAndHandleTypes) {
   DosClose(h);
   EXPECT_EQ(DosQueryHType(h, &type, &attr), (APIRET)ERROR_INVALID_HANDLE);
 }
+
+TEST(Trace, OneLinePerCallWhenAskedFor) {
+  ScratchDrives s;
+  std::string out = s.c() + "/trace.txt";
+  std::string cmd = std::string("OS2_TRACE=1 '") + DOS_TRACE_PROBE + "' 2> '" + out + "'";
+  ASSERT_EQ(system(cmd.c_str()), 0);
+  std::string trace = slurp(out);
+  EXPECT_NE(trace.find("os2: DosSleep(0)\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("os2: DosQueryCurrentDisk\n"), std::string::npos) << trace;
+  cmd = std::string("env -u OS2_TRACE '") + DOS_TRACE_PROBE + "' 2> '" + out + "'";
+  ASSERT_EQ(system(cmd.c_str()), 0);
+  EXPECT_EQ(slurp(out), "") << "silent without OS2_TRACE";
+}
