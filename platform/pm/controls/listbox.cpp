@@ -28,6 +28,8 @@ struct ListState {
   HWND m_vbar = 0, m_hbar = 0;
   bool m_dragging = false;
   USHORT m_drag_flags = 0;
+  LONG m_widest = 0;         // widest item text in pels, for the horizontal bar
+  bool m_widest_stale = false;  // an item went away: measure all again when needed
 };
 
 ctl::StateTable<ListState> g_lists;
@@ -60,13 +62,19 @@ LONG visible_count(HWND hwnd, const ListState& s) {
   return std::max<LONG>(n, 1);
 }
 
-LONG widest_item(HWND hwnd, const ListState& s) {
-  LONG w = 0;
-  for (LONG i = 0; i < s.m_model.count(); ++i) {
-    const std::string& t = s.m_model.text(i);
-    w = std::max(w, ctl::text_width(hwnd, t.c_str(), static_cast<LONG>(t.size())));
+LONG item_width(HWND hwnd, const std::string& t) {
+  return ctl::text_width(hwnd, t.c_str(), static_cast<LONG>(t.size()));
+}
+
+// Measured as items come, so filling a long list stays linear.
+LONG widest_item(HWND hwnd, ListState* s) {
+  if (s->m_widest_stale) {
+    s->m_widest = 0;
+    for (LONG i = 0; i < s->m_model.count(); ++i)
+      s->m_widest = std::max(s->m_widest, item_width(hwnd, s->m_model.text(i)));
+    s->m_widest_stale = false;
   }
-  return w + 4;
+  return s->m_widest + 4;
 }
 
 void update_bars(HWND hwnd, ListState* s) {
@@ -81,7 +89,7 @@ void update_bars(HWND hwnd, ListState* s) {
   if (s->m_hbar) {
     RECTL a = item_area(hwnd, *s);
     LONG width = a.xRight - a.xLeft;
-    LONG max_scroll = std::max<LONG>(0, widest_item(hwnd, *s) - width);
+    LONG max_scroll = std::max<LONG>(0, widest_item(hwnd, s) - width);
     s->m_hscroll = std::clamp<LONG>(s->m_hscroll, 0, max_scroll);
     WinSendMsg(s->m_hbar, SBM_SETSCROLLBAR, MPFROMSHORT(s->m_hscroll), MPFROM2SHORT(0, max_scroll));
     WinSendMsg(s->m_hbar, SBM_SETTHUMBSIZE, MPFROM2SHORT(width, width + max_scroll), 0);
@@ -316,6 +324,7 @@ MRESULT insert(HWND hwnd, ListState* s, MPARAM mp1, MPARAM mp2) {
   const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
   LONG index = s->m_model.insert(static_cast<SHORT>(SHORT1FROMMP(mp1)), text ? text : "");
   if (index < 0) return MRFROMSHORT(LIT_ERROR);
+  if (s->m_hbar && !s->m_widest_stale) s->m_widest = std::max(s->m_widest, item_width(hwnd, s->m_model.text(index)));
   if (index < s->m_top) ++s->m_top;
   refresh(hwnd, s);
   return MRFROMSHORT(index);
@@ -329,12 +338,15 @@ MRESULT list_message(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2)
     case LM_DELETEITEM: {
       bool was_selected = false;
       if (!s->m_model.remove(index, &was_selected)) return MRFROMSHORT(s->m_model.count());
+      s->m_widest_stale = true;
       if (index < s->m_top) --s->m_top;
       refresh(hwnd, s);
       return MRFROMSHORT(s->m_model.count());
     }
     case LM_DELETEALL:
       s->m_model.clear();
+      s->m_widest = 0;
+      s->m_widest_stale = false;
       s->m_top = 0;
       s->m_hscroll = 0;
       refresh(hwnd, s);
@@ -351,6 +363,7 @@ MRESULT list_message(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2)
     case LM_SETITEMTEXT: {
       const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
       if (!s->m_model.set_text(index, text ? text : "")) return MRFROMLONG(FALSE);
+      s->m_widest_stale = true;
       refresh(hwnd, s);
       return MRFROMLONG(TRUE);
     }
@@ -418,6 +431,7 @@ MRESULT EXPENTRY listbox_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PRESPARAMCHANGED:
       if (s && LONGFROMMP(mp1) == PP_FONTNAMESIZE) {
         s->m_item_height = ctl::line_height(hwnd) + 1;
+        s->m_widest_stale = true;
         refresh(hwnd, s);
       }
       return 0;
