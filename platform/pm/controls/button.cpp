@@ -3,6 +3,7 @@
 // button posts WM_COMMAND (WM_HELP for BS_HELP, WM_SYSCOMMAND for
 // BS_SYSCOMMAND) to its owner when released over itself or clicked by
 // program (BM_CLICK); check boxes and radio buttons notify BN_CLICKED.
+#include <algorithm>
 #include <cctype>
 
 #include "pm/controls/common.h"
@@ -84,17 +85,47 @@ void paint_push(HWND hwnd, HPS hps, const RECTL& r, const ButtonState& s, const 
   }
 }
 
+// A round mark: filled spans row by row, the upper left half of the rim in
+// the dark edge colour and the lower right half in the light one.
+void paint_round(HPS hps, const RECTL& box, bool checked) {
+  LONG d = std::min(box.xRight - box.xLeft, box.yTop - box.yBottom);
+  LONG cx2 = box.xLeft * 2 + d - 1, cy2 = box.yBottom * 2 + d - 1;  // doubled centre
+  LONG r2 = d * d;                                                 // doubled radius, squared
+  for (LONG y = box.yBottom; y < box.yBottom + d; ++y) {
+    LONG dy = y * 2 - cy2;
+    LONG half = 0;
+    while ((2 * half + 2) * (2 * half + 2) + dy * dy <= r2) ++half;
+    LONG x0 = (cx2 + 1) / 2 - half, x1 = cx2 / 2 + half;
+    if (x1 < x0) continue;
+    ctl::draw_line(hps, x0, y, x1, y, SYSCLR_ENTRYFIELD);
+    bool upper = y * 2 >= cy2;
+    ctl::draw_line(hps, x0, y, x0, y, upper ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONLIGHT);
+    ctl::draw_line(hps, x1, y, x1, y, upper ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONLIGHT);
+    bool rim = y == box.yBottom || y == box.yBottom + d - 1;
+    if (rim) ctl::draw_line(hps, x0, y, x1, y, upper ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONLIGHT);
+  }
+  if (checked) {
+    RECTL dot{box.xLeft + d / 3, box.yBottom + d / 3, box.xLeft + d - d / 3, box.yBottom + d - d / 3};
+    WinFillRect(hps, &dot, SYSCLR_WINDOWTEXT);
+  }
+}
+
 void paint_check(HWND hwnd, HPS hps, const RECTL& r, const ButtonState& s, const std::string& text) {
   WinFillRect(hps, const_cast<RECTL*>(&r), SYSCLR_DIALOGBACKGROUND);
   LONG box = ctl::line_height(hwnd) - 2;
   if (box > r.yTop - r.yBottom) box = r.yTop - r.yBottom;
   LONG y = (r.yTop - r.yBottom - box) / 2;
   RECTL mark{r.xLeft + 1, y, r.xLeft + 1 + box, y + box};
-  WinFillRect(hps, &mark, SYSCLR_ENTRYFIELD);
-  ctl::draw_bevel(hps, mark, false, 1);
-  if (s.m_check) {
-    RECTL dot{mark.xLeft + 3, mark.yBottom + 3, mark.xRight - 3, mark.yTop - 3};
-    WinFillRect(hps, &dot, s.m_check == 2 ? SYSCLR_BUTTONDARK : SYSCLR_WINDOWTEXT);
+  ULONG kind = kind_of(hwnd);
+  if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
+    paint_round(hps, mark, s.m_check != 0);
+  } else {
+    WinFillRect(hps, &mark, SYSCLR_ENTRYFIELD);
+    ctl::draw_bevel(hps, mark, false, 1);
+    if (s.m_check) {
+      RECTL dot{mark.xLeft + 3, mark.yBottom + 3, mark.xRight - 3, mark.yTop - 3};
+      WinFillRect(hps, &dot, s.m_check == 2 ? SYSCLR_BUTTONDARK : SYSCLR_WINDOWTEXT);
+    }
   }
   RECTL label{mark.xRight + 4, r.yBottom, r.xRight, r.yTop};
   bool on = ctl::enabled(hwnd);
