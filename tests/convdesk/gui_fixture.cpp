@@ -170,15 +170,19 @@ void ProgramTest::Start()
   ASSERT_TRUE(os2::robot::find("100")) << "the main window did not come up; ended: " << ProgramDone << " result " << m_result;
 }
 
-int ProgramTest::Join()
+void JoinWithWatchdog(std::thread& thread, const std::atomic<bool>& done)
 {
-  // Watchdog: a program that does not end fails the run instead of hanging it.
-  for (int i = 0; i < 2000 && !ProgramDone; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (!ProgramDone) {
-    fprintf(stderr, "convdesk gui test: the program did not end within 20 s\n");
+  for (int i = 0; i < 2000 && !done; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!done) {
+    fprintf(stderr, "convdesk gui test: a program thread did not end within 20 s\n");
     abort();
   }
-  m_program.join();
+  thread.join();
+}
+
+int ProgramTest::Join()
+{
+  JoinWithWatchdog(m_program, ProgramDone);
   m_running = false;
   return m_result;
 }

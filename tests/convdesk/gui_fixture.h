@@ -8,6 +8,7 @@
 #pragma once
 #include <os2.h>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,10 @@ std::string ProfilePath();
 void WriteProfile(const char* srcDir, const char* dstDir, const char* tranType);
 // One value of the translator's application in the profile, "" if missing.
 std::string ProfileValue(const char* key);
+
+// Joins a helper thread that sets done when it ends; a thread that has not
+// ended within 20 s aborts the test run (a hang fails, it never blocks).
+void JoinWithWatchdog(std::thread& thread, const std::atomic<bool>& done);
 
 class ProgramTest : public ::testing::Test {
 protected:

@@ -18,10 +18,12 @@ TEST_F(StartFailTest, MissingMainWindowShowsMessageAndSavesNothing)
   WriteProfile("c:\\data", NULL, "2");
   m_running = true;
   std::atomic<int> result{-1};
-  std::thread program([&result] {
+  std::atomic<bool> ended{false};
+  std::thread program([&result, &ended] {
     static char name[] = "convdesk";
     char* argv[] = {name, NULL};
     result = ProgramMain(1, argv);
+    ended = true;
   });
   for (int i = 0; i < 500 && !os2::robot::find("256"); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   Idle();
@@ -29,7 +31,7 @@ TEST_F(StartFailTest, MissingMainWindowShowsMessageAndSavesNothing)
   EXPECT_EQ("Gridwork and Deckster File Translator", Text("256"));
   EXPECT_FALSE(os2::robot::find("100"));
   DismissMessage();
-  program.join();
+  JoinWithWatchdog(program, ended);
   m_running = false;
   EXPECT_EQ(1, result);
   EXPECT_EQ("", ProfileValue("DstDir")) << "no settings are saved after a failed start";

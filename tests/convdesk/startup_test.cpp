@@ -129,19 +129,21 @@ TEST_F(StartupTest, MissingStringShowsLoadStringFailed)
   HWND owner = Main();
   // String 3 is not in the table. The box runs its own modal loop, so it is
   // shown from a thread of its own.
-  std::thread shower([owner] {
+  std::atomic<bool> shown{false};
+  std::thread shower([owner, &shown] {
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     ShowMessage(owner, 3, "unused");
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
+    shown = true;
   });
   for (int i = 0; i < 500 && !os2::robot::find("256"); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   Idle();
   EXPECT_EQ("Load string failed", MessageText());
   EXPECT_EQ("Gridwork and Deckster File Translator", Text("256"));
   DismissMessage();
-  shower.join();
+  JoinWithWatchdog(shower, shown);
   EXPECT_EQ(0, Exit());
 }
 
