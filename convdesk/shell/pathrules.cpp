@@ -121,14 +121,14 @@ void CanonicalizePath(PSZ path)
     }
     if (strcmp(comp, "..\\") == 0) {
       changed = TRUE;
-      // The component written last ends at write; drop it back to the
-      // backslash before it. None there: the path is left as given.
-      size_t k = write >= 2 ? write - 2 : 0;
-      while (write >= 2 && work[k] != '\\') {
+      // Drop the component written last (it ends at write): back to just
+      // after the backslash before it. None there: the path stays as given.
+      if (write < 2) return;
+      size_t k = write - 2;
+      while (work[k] != '\\') {
         if (k == 0) return;
         k--;
       }
-      if (write < 2) return;
       write = k + 1;
       continue;
     }
@@ -139,42 +139,44 @@ void CanonicalizePath(PSZ path)
   memcpy(path, work, write + 1);
 }
 
-LONG ResolveDirectory(PCSZ base, PSZ text, ULONG cbText)
+// The resolution itself: writes the resolved name over text and returns 1
+// when something of that name exists.
+static LONG ResolveAgainstBase(PCSZ base, PSZ text, ULONG cbText)
 {
-  SlashesToBackslashes(text);
-  if (strstr(text, "...")) return 0;
-
-  DosError(FERR_DISABLEHARDERR | FERR_DISABLEEXCEPTION);
-  HPOINTER pointer = ShowWaitPointer();
-
   CHAR work[CCH_PATHNAME];
   CopyText(work, sizeof work, base);
   NormalizeDirSeparator(text, FALSE, cbText);
 
   PCSZ rest = text;
-  LONG found = 0;
   if (text[0] && text[1] == ':') {
     CHAR letter = text[0];
     if (letter >= 'A' && letter <= 'Z') letter = (CHAR)(letter - 'A' + 'a');
     rest = text + 2;
-    if (letter != work[0] && QueryDriveCurrentDir(letter, work, 255) != NO_ERROR) goto done;
+    // Another drive: its current directory is the base (at most 254 characters).
+    if (letter != work[0] && QueryDriveCurrentDir(letter, work, 255) != NO_ERROR) return 0;
   }
-  {
-    if (*rest) NormalizeDirSeparator(work, TRUE, sizeof work);
-    CHAR result[CCH_PATHNAME];
-    if (*rest == '\\') {
-      result[0] = work[0];
-      result[1] = work[0] ? work[1] : 0;
-      result[2] = 0;
-    } else {
-      CopyText(result, sizeof result, work);
-    }
-    BOOL fits = AppendText(result, sizeof result, rest);
-    NormalizeDirSeparator(result, FALSE, sizeof result);
-    fits = CopyText(text, cbText, result) && fits;
-    found = fits && PathExists(result) ? 1 : 0;
+  if (*rest) NormalizeDirSeparator(work, TRUE, sizeof work);
+  CHAR result[CCH_PATHNAME];
+  if (*rest == '\\') {
+    result[0] = work[0];
+    result[1] = work[0] ? work[1] : 0;
+    result[2] = 0;
+  } else {
+    CopyText(result, sizeof result, work);
   }
-done:
+  BOOL fits = AppendText(result, sizeof result, rest);
+  NormalizeDirSeparator(result, FALSE, sizeof result);
+  fits = CopyText(text, cbText, result) && fits;
+  return fits && PathExists(result) ? 1 : 0;
+}
+
+LONG ResolveDirectory(PCSZ base, PSZ text, ULONG cbText)
+{
+  SlashesToBackslashes(text);
+  if (strstr(text, "...")) return 0;
+  DosError(FERR_DISABLEHARDERR | FERR_DISABLEEXCEPTION);
+  HPOINTER pointer = ShowWaitPointer();
+  LONG found = ResolveAgainstBase(base, text, cbText);
   RestorePointer(pointer);
   DosError(FERR_ENABLEHARDERR);
   return found;
