@@ -237,6 +237,41 @@ TEST_F(ControlsTest, ComboDropDownListOpensSelectsAndNotifies) {
                         "13 efchange"}));
 }
 
+TEST_F(ControlsTest, ComboDropDownListOpensWithTheMouse) {
+  WinSendMsg(m_combo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("one"));
+  click(m_pm.m_hab, m_combo);  // on the field
+  EXPECT_NE(robot::state(m_combo).find("open=1"), std::string::npos);
+  // A press on the field again closes it; the list is hidden with it.
+  SWP pos;
+  WinQueryWindowPos(m_combo, &pos);
+  POINTL field{pos.x + 10, pos.y + pos.cy - 6};
+  WinMapWindowPoints(m_dlg, HWND_DESKTOP, &field, 1);
+  robot::click_at(field.x, field.y);
+  settle(m_pm.m_hab);
+  EXPECT_NE(robot::state(m_combo).find("open=0"), std::string::npos);
+  EXPECT_FALSE(WinIsWindowVisible(WinWindowFromID(m_combo, 0x029A)));
+  // The button beside the field opens it too.
+  WinQueryWindowPos(m_combo, &pos);
+  POINTL button{pos.x + pos.cx - 4, pos.y + pos.cy - 6};
+  WinMapWindowPoints(m_dlg, HWND_DESKTOP, &button, 1);
+  robot::click_at(button.x, button.y);
+  settle(m_pm.m_hab);
+  EXPECT_NE(robot::state(m_combo).find("open=1"), std::string::npos);
+  EXPECT_EQ(g_log.back(), "13 showlist");
+  // Going elsewhere closes it.
+  click(m_pm.m_hab, m_entry);
+  EXPECT_NE(robot::state(m_combo).find("open=0"), std::string::npos);
+  // Opening and closing kept the tab order: the list box, then the combo box.
+  press(m_pm.m_hab, "Tab");
+  press(m_pm.m_hab, "Tab");
+  EXPECT_EQ(WinQueryWindow(WinQueryFocus(HWND_DESKTOP), QW_PARENT), m_combo);
+  press(m_pm.m_hab, "Alt+Down");
+  EXPECT_NE(robot::state(m_combo).find("open=1"), std::string::npos);
+  click(m_pm.m_hab, m_entry);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), m_entry);
+  EXPECT_NE(robot::state(m_combo).find("open=0"), std::string::npos);
+}
+
 TEST_F(ControlsTest, PushButtonsClickDefaultHelpAndNoPointerFocus) {
   HWND apply = WinWindowFromID(m_dlg, 15);
   click(m_pm.m_hab, apply);

@@ -27,6 +27,7 @@ struct ComboState {
   LONG m_field_cy = 0;  // height of the field
   bool m_open = false;
   bool m_resizing = false;  // our own size changes are not new template sizes
+  HWND m_behind = 0;        // the sibling above it before the list opened (HWND_TOP: none)
 };
 
 ctl::StateTable<ComboState> g_combos;
@@ -47,9 +48,22 @@ void layout(HWND hwnd, ComboState* s) {
   LONG top = pos.y + pos.cy;
   bool open = s->m_open || !drops(hwnd);
   LONG cy = open ? s->m_full_cy : s->m_field_cy;
+  // The open list lies over the controls below it; closed, the combo box
+  // goes back to its place in the z-order, which is the dialog's tab order.
+  ULONG zorder = 0;
+  HWND behind = 0;
+  if (drops(hwnd) && s->m_open && !s->m_behind) {
+    HWND prev = WinQueryWindow(hwnd, QW_PREV);
+    s->m_behind = prev ? prev : HWND_TOP;
+    behind = HWND_TOP;
+    zorder = SWP_ZORDER;
+  } else if (drops(hwnd) && !s->m_open && s->m_behind) {
+    behind = s->m_behind == HWND_TOP || WinIsWindow(0, s->m_behind) ? s->m_behind : HWND_TOP;
+    s->m_behind = 0;
+    zorder = SWP_ZORDER;
+  }
   s->m_resizing = true;
-  WinSetWindowPos(hwnd, open ? HWND_TOP : 0, pos.x, top - cy, pos.cx, cy,
-                  SWP_MOVE | SWP_SIZE | (open ? SWP_ZORDER : 0));
+  WinSetWindowPos(hwnd, behind, pos.x, top - cy, pos.cx, cy, SWP_MOVE | SWP_SIZE | zorder);
   s->m_resizing = false;
   LONG button = drops(hwnd) ? button_cx() : 0;
   WinSetWindowPos(s->m_edit, 0, 0, cy - s->m_field_cy, pos.cx - button, s->m_field_cy,
@@ -62,10 +76,12 @@ void layout(HWND hwnd, ComboState* s) {
   WinInvalidateRect(hwnd, nullptr, FALSE);
 }
 
-void show_list(HWND hwnd, ComboState* s, bool open) {
+// Opens or closes the list. Closing while the focus leaves the combo box
+// (keep_focus false) leaves the focus alone.
+void show_list(HWND hwnd, ComboState* s, bool open, bool keep_focus = true) {
   if (!drops(hwnd) || s->m_open == open) return;
   s->m_open = open;
-  bool list_had_focus = WinQueryFocus(HWND_DESKTOP) == s->m_list;
+  bool list_had_focus = keep_focus && WinQueryFocus(HWND_DESKTOP) == s->m_list;
   layout(hwnd, s);
   if (open) {
     LONG sel = LONGFROMMR(WinSendMsg(s->m_list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
@@ -130,13 +146,18 @@ MRESULT child_notification(HWND hwnd, ComboState* s, MPARAM mp1, MPARAM mp2) {
       bool enter_down = (WinGetKeyState(HWND_DESKTOP, VK_NEWLINE) & 0x8000) ||
                         (WinGetKeyState(HWND_DESKTOP, VK_ENTER) & 0x8000);
       if (!enter_down) show_list(hwnd, s, false);
-    } else if (code == LN_SCROLL) ctl::notify(hwnd, CBN_LBSCROLL, MPFROMHWND(hwnd));
+    } else if (code == LN_SCROLL) {
+      ctl::notify(hwnd, CBN_LBSCROLL, MPFROMHWND(hwnd));
+    } else if (code == LN_KILLFOCUS && s->m_open && WinQueryFocus(HWND_DESKTOP) != s->m_edit) {
+      // The focus left the combo box: the list closes.
+      show_list(hwnd, s, false, false);
+    }
   } else if (id == kEditId) {
     if (code == EN_CHANGE) ctl::notify(hwnd, CBN_EFCHANGE, MPFROMHWND(hwnd));
     else if (code == EN_SCROLL) ctl::notify(hwnd, CBN_EFSCROLL, MPFROMHWND(hwnd));
     else if (code == EN_KILLFOCUS && s->m_open &&
              WinQueryFocus(HWND_DESKTOP) != s->m_list)
-      show_list(hwnd, s, false);
+      show_list(hwnd, s, false, false);
   }
   (void)mp2;
   return 0;
@@ -161,7 +182,7 @@ void paint(HWND hwnd, ComboState* s) {
   WinEndPaint(hps);
 }
 
-void show_list(HWND hwnd, ComboState* s, bool open);
+void show_list(HWND hwnd, ComboState* s, bool open, bool keep_focus);
 
 // The field of a drop-down list cannot be typed into: a click on it opens
 // and closes the list, as the button does.
@@ -171,7 +192,7 @@ MRESULT EXPENTRY field_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ComboState* s = g_combos.get(combo);
     if (s && kind_of(combo) == CBS_DROPDOWNLIST && ctl::enabled(hwnd)) {
       WinSetFocus(HWND_DESKTOP, hwnd);
-      show_list(combo, s, !s->m_open);
+      show_list(combo, s, !s->m_open, true);
       return MRFROMLONG(TRUE);
     }
   }

@@ -227,6 +227,9 @@ MRESULT mouse(HWND hwnd, ULONG msg, MPARAM mp1) {
       WinSetCapture(HWND_DESKTOP, hwnd);
       return MRFROMLONG(TRUE);
     case WM_BUTTON1DBLCLK:
+      // The second press of a double click: it takes the focus as a press does.
+      if (!ctl::enabled(hwnd)) return MRFROMLONG(TRUE);
+      if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
       s->m_anchor = 0;
       s->m_cursor = s->m_text.size();
       moved(hwnd, s);

@@ -218,6 +218,8 @@ MRESULT mouse(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return MRFROMLONG(TRUE);
     case WM_BUTTON1DBLCLK:
+      if (!ctl::enabled(hwnd)) return MRFROMLONG(TRUE);
+      if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
       if (index >= 0 && index < s->m_model.count()) ctl::notify(hwnd, LN_ENTER, MPFROMHWND(hwnd));
       return MRFROMLONG(TRUE);
   }
