@@ -38,13 +38,13 @@ LONG FillFileList(HWND hwnd, ULONG idList, PCSZ dir, PCSZ pattern)
   WinSendMsg(list, LM_DELETEALL, MPVOID, MPVOID);
   HPOINTER pointer = ShowWaitPointer();
 
-  CHAR spec[CCH_PATHNAME];
-  CopyText(spec, sizeof spec, dir);
-  if (NormalizeDirSeparator(spec, TRUE, sizeof spec) && AppendText(spec, sizeof spec, pattern)) {
+  CHAR searchPath[CCH_PATHNAME];
+  CopyText(searchPath, sizeof searchPath, dir);
+  if (NormalizeDirSeparator(searchPath, TRUE, sizeof searchPath) && AppendText(searchPath, sizeof searchPath, pattern)) {
     HDIR search = HDIR_CREATE;
     FILEFINDBUF3 found;
     ULONG count = 1;
-    APIRET rc = DosFindFirst(spec, &search, FILE_NORMAL, &found, sizeof found, &count, FIL_STANDARD);
+    APIRET rc = DosFindFirst(searchPath, &search, FILE_NORMAL, &found, sizeof found, &count, FIL_STANDARD);
     if (rc == NO_ERROR) {
       while (rc == NO_ERROR && count == 1) {
         LowerCase(found.achName);

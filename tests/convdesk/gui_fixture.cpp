@@ -226,9 +226,9 @@ void ProgramTest::Click(const char* path)
   Idle();
 }
 
-void ProgramTest::Key(const char* spec)
+void ProgramTest::Key(const char* keyName)
 {
-  os2::robot::press(spec);
+  os2::robot::press(keyName);
   Idle();
 }
 

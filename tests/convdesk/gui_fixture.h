@@ -53,7 +53,7 @@ protected:
   std::string Text(const char* path);  // a window's text
   void Idle();                         // wait until every queue is idle
   void Click(const char* path);
-  void Key(const char* spec);
+  void Key(const char* keyName);
   void TypeIntoField(const char* text);  // replaces the file name field's text as typed
   void Translate() { Click("100/1"); Idle(); }
 
