@@ -27,6 +27,8 @@ echo "No display: the translator runs on the headless display, driven by the rob
 export OS2_DISPLAY=headless OS2_ROBOT="$work/robot.sock"
 "$build/bin/convdesk" &
 pid=$!
+# Should a step fail, the translator does not stay behind.
+trap 'kill "$pid" 2>/dev/null || true' EXIT
 robot() { "$build/bin/os2robot" "$OS2_ROBOT" "$@"; }
 answer() { robot "$@" | tail -n 1 | sed 's/^ok //'; }
 shot="$build/convdesk-samples.png"
