@@ -187,7 +187,7 @@ void show_list(HWND hwnd, ComboState* s, bool open, bool keep_focus);
 // The field of a drop-down list cannot be typed into: a click on it opens
 // and closes the list, as the button does.
 MRESULT EXPENTRY field_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_BUTTON1DOWN) {
+  if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK) {
     HWND combo = WinQueryWindow(hwnd, QW_PARENT);
     ComboState* s = g_combos.get(combo);
     if (s && kind_of(combo) == CBS_DROPDOWNLIST && ctl::enabled(hwnd)) {
@@ -242,7 +242,8 @@ MRESULT EXPENTRY combo_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // The field takes the focus given to the combo box itself.
       if (SHORT1FROMMP(mp2) && s->m_edit) WinSetFocus(HWND_DESKTOP, s->m_edit);
       return 0;
-    case WM_BUTTON1DOWN: {
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK: {
       if (!ctl::enabled(hwnd) || !drops(hwnd)) return MRFROMLONG(TRUE);
       RECTL r;
       WinQueryWindowRect(hwnd, &r);

@@ -155,6 +155,7 @@ MRESULT EXPENTRY scrollbar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT: paint(hwnd); return 0;
     case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_SCROLLBAR);
     case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:  // quick presses each count
       if (!s || !ctl::enabled(hwnd)) return MRFROMLONG(TRUE);
       return press(hwnd, s, mp1);
     case WM_MOUSEMOVE:

@@ -52,6 +52,15 @@ MRESULT EXPENTRY titlebar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (HWND frame = WinQueryWindow(hwnd, QW_OWNER))
         WinSendMsg(frame, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), 0);
       return MRFROMLONG(TRUE);
+    case WM_BUTTON1DBLCLK: {
+      // A double click maximises a frame that has a maximise button, or restores it.
+      HWND frame = WinQueryWindow(hwnd, QW_OWNER);
+      HWND minmax = frame ? WinWindowFromID(frame, FID_MINMAX) : 0;
+      bool can_max = minmax && LONGFROMMR(WinSendMsg(minmax, MM_ISITEMVALID, MPFROM2SHORT(SC_MAXIMIZE, FALSE), 0));
+      USHORT cmd = (wm::style(frame) & WS_MAXIMIZED) ? SC_RESTORE : can_max ? SC_MAXIMIZE : 0;
+      if (cmd) WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+      return MRFROMLONG(TRUE);
+    }
     case WM_QUERYWINDOWPARAMS:
     case WM_SETWINDOWPARAMS: {
       MRESULT result = 0;

@@ -310,6 +310,13 @@ MRESULT title_button_mouse(HWND hwnd, MenuState* s, ULONG msg, MPARAM mp1) {
     }
     case WM_BUTTON1DBLCLK: {
       const Item* it = item_at(hwnd, index);
+      if (it && !it->m_item.hwndSubMenu) {
+        // Two quick presses on a button are two presses.
+        s->m_pressed = index;
+        WinSetCapture(HWND_DESKTOP, hwnd);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        return MRFROMLONG(TRUE);
+      }
       if (it && it->m_item.id == SC_SYSMENU && frame) {
         if (it->m_item.hwndSubMenu) WinSendMsg(it->m_item.hwndSubMenu, MM_ENDMENUMODE, MPFROMSHORT(TRUE), 0);
         WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
