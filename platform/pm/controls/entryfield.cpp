@@ -39,10 +39,22 @@ std::string shown_text(HWND hwnd, const EntryState& s) {
   return s.m_text;
 }
 
+// Where the text starts: ES_CENTER and ES_RIGHT place a text that fits.
+LONG text_start(HWND hwnd, const std::string& t) {
+  ULONG style = wm::style(hwnd);
+  if (!(style & (ES_CENTER | ES_RIGHT))) return margin(hwnd);
+  RECTL r;
+  WinQueryWindowRect(hwnd, &r);
+  LONG room = r.xRight - 2 * margin(hwnd);
+  LONG width = ctl::text_width(hwnd, t.c_str(), static_cast<LONG>(t.size()));
+  if (width >= room) return margin(hwnd);
+  return margin(hwnd) + ((style & ES_RIGHT) ? room - width : (room - width) / 2);
+}
+
 LONG x_of(HWND hwnd, const EntryState& s, size_t pos) {
   std::string t = shown_text(hwnd, s);
   LONG first = ctl::text_width(hwnd, t.c_str(), static_cast<LONG>(s.m_first));
-  return margin(hwnd) + ctl::text_width(hwnd, t.c_str(), static_cast<LONG>(pos)) - first;
+  return text_start(hwnd, t) + ctl::text_width(hwnd, t.c_str(), static_cast<LONG>(pos)) - first;
 }
 
 // Scrolls so that the cursor is visible; EN_SCROLL when the first character moves.
@@ -264,6 +276,7 @@ void paint(HWND hwnd) {
     bool on = ctl::enabled(hwnd);
     LONG fore = on ? SYSCLR_WINDOWTEXT : SYSCLR_MENUDISABLEDTEXT;
     RECTL line = area;
+    line.xLeft = x_of(hwnd, *s, s->m_first);
     WinDrawText(hps, static_cast<LONG>(text.size() - std::min(s->m_first, text.size())),
                 text.c_str() + std::min(s->m_first, text.size()), &line, fore, SYSCLR_ENTRYFIELD,
                 DT_LEFT | DT_VCENTER);

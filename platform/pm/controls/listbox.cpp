@@ -13,6 +13,7 @@
 
 #include "pm/controls/common.h"
 #include "pm/controls/listbox_model.h"
+#include "host/trace.h"
 #include "pm/core/wm.h"
 
 namespace os2 {
@@ -410,6 +411,8 @@ MRESULT EXPENTRY listbox_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE: {
       s = g_lists.create(hwnd);
+      // Owner-drawn items (WM_DRAWITEM / WM_MEASUREITEM) are not built: items show their text.
+      if (wm::style(hwnd) & LS_OWNERDRAW) not_supported("WC_LISTBOX with LS_OWNERDRAW");
       s->m_model.set_mode(mode_of(hwnd));
       s->m_item_height = ctl::line_height(hwnd) + 1;
       s->m_vbar = WinCreateWindow(hwnd, WC_SCROLLBAR, "", SBS_VERT | WS_VISIBLE, 0, 0, 0, 0, hwnd,
