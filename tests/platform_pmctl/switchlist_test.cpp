@@ -44,9 +44,13 @@ TEST(SwitchList, EntriesAndTheTitleOfTheActiveOne) {
   EXPECT_STREQ(entries[before + 1].swctl.szSwtitle, "Program B");
   EXPECT_EQ(WinQuerySwitchHandle(b, 0), hb);
 
-  // Activating A's window shows A's title; a title changed while shown follows.
-  WinSetActiveWindow(HWND_DESKTOP, a);
+  // Switching to A's entry brings its (minimised) window back and active: A's title shows.
+  WinSetWindowPos(a, 0, 0, 0, 0, 0, SWP_MINIMIZE);
   settle(pm.m_hab);
+  EXPECT_EQ(WinSwitchToProgram(ha), 0u);
+  settle(pm.m_hab);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), a);
+  EXPECT_FALSE(WinQueryWindowULong(a, QWL_STYLE) & WS_MINIMIZED);
   EXPECT_EQ(os2::display_title(), "Program A");
   std::snprintf(ca.szSwtitle, sizeof ca.szSwtitle, "Program A2");
   EXPECT_EQ(WinChangeSwitchEntry(ha, &ca), 0u);

@@ -72,6 +72,8 @@ void focus_item(HWND dialog, HWND item) {
 void update_default_emphasis(HWND dialog) {
   HWND original = 0;
   with_state(dialog, [&](DialogState& s) { original = s.m_default_button; });
+  // The template's default button may have been destroyed since (a handle may come back).
+  if (original && (!WinIsWindow(0, original) || WinQueryWindow(original, QW_PARENT) != dialog)) original = 0;
   HWND focus = item_of(dialog, WinQueryFocus(HWND_DESKTOP));
   bool focus_is_push = focus && wm::is_class(focus, WC_BUTTON) &&
                        (wm::style(focus) & BS_PRIMARYSTYLES) == BS_PUSHBUTTON &&
