@@ -168,4 +168,27 @@ TEST(MessageBox, ResultsOfTheButtonPressed) {
   WinDestroyWindow(owner);
 }
 
+TEST(MessageBox, LongTextIsWrappedWithinTheScreen) {
+  Watchdog dog;
+  PmThread pm;
+  std::string text = "The file '" + std::string(300, 'x') + "' does not exist";
+  std::atomic<LONG> box_cx{0};
+  std::thread user([&] {
+    HWND box = 0;
+    for (int i = 0; i < 1000 && !box; ++i) {
+      box = robot::find("'Long'");
+      if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    robot::wait_idle(2000);
+    SWP pos;
+    WinQueryWindowPos(box, &pos);
+    box_cx = pos.cx;
+    robot::press("Enter");
+  });
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Long", 1, MB_OK | MB_WARNING), (ULONG)MBID_OK);
+  user.join();
+  EXPECT_GT(box_cx.load(), 0);
+  EXPECT_LT(box_cx.load(), WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
+}
+
 }  // namespace

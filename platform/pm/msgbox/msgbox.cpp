@@ -61,6 +61,15 @@ std::vector<std::string> wrap(HWND measure, const std::string& text, LONG width)
     while (i < para.size()) {
       size_t j = para.find(' ', i);
       std::string word = para.substr(i, j == std::string::npos ? std::string::npos : j - i);
+      // A word wider than a line (a long path) is broken where it must be.
+      while (ctl::text_width(measure, word.c_str(), static_cast<LONG>(word.size())) > width && word.size() > 1) {
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+        size_t fit = 1;
+        while (fit < word.size() && ctl::text_width(measure, word.c_str(), static_cast<LONG>(fit + 1)) <= width) ++fit;
+        lines.push_back(word.substr(0, fit));
+        word.erase(0, fit);
+      }
       std::string tried = line.empty() ? word : line + " " + word;
       if (!line.empty() && ctl::text_width(measure, tried.c_str(), static_cast<LONG>(tried.size())) > width) {
         lines.push_back(line);
