@@ -7,7 +7,8 @@ function(os2_add_test name)
   target_link_libraries(${name} PRIVATE os2 GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "OS2_BUILD_DIR=${PROJECT_BINARY_DIR};OS2_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "OS2_BUILD_DIR=${PROJECT_BINARY_DIR}"
+               ENVIRONMENT_MODIFICATION "OS2_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # os2_add_resources(<target> <script.rc> [DEPENDS <target-or-file>...]): compiles

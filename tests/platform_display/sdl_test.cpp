@@ -27,24 +27,20 @@ bool on_path(const char* program) {
 TEST(Sdl, WindowShowsTheCompositedDesktop) {
   const char* display = std::getenv("DISPLAY");
   bool have_display = display && *display;
-  if (!have_display && !on_path("xvfb-run")) GTEST_SKIP() << "no display and no xvfb-run: SDL not tried";
+  if (!have_display && !on_path("Xvfb")) GTEST_SKIP() << "no display and no Xvfb: SDL not tried";
   std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
   char exe[4096];
   ssize_t n = readlink(self.c_str(), exe, sizeof exe - 1);
   ASSERT_GT(n, 0);
   exe[n] = 0;
   // The X and D-Bus client libraries under SDL keep allocations until exit;
-  // the leak check would report those, not ours.
-  // The X and D-Bus client libraries under SDL keep allocations until exit;
-  // the leak check would report those, not ours. Each try takes a server
-  // number of its own (two "xvfb-run -a" starting at once may pick the same).
+  // the leak check would report those, not ours. Without a display the child
+  // runs under an X server of its own.
   std::string output;
   int status = -1;
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::string command = "OS2_SDL_CHILD=1 ASAN_OPTIONS=detect_leaks=0 timeout 120 ";
-    if (!have_display)
-      command += "xvfb-run -n " + std::to_string(300 + (getpid() * 7 + attempt * 131) % 600) +
-                 " -s '-screen 0 1024x768x24' ";
+    if (!have_display) command += std::string("bash '") + std::getenv("OS2_SOURCE_DIR") + "/tests/common/xvfb.sh' ";
     command += std::string("'") + exe + "' --gtest_filter=SdlChild.* 2>&1";
     FILE* child = popen(command.c_str(), "r");
     ASSERT_NE(child, nullptr);

@@ -39,9 +39,8 @@ std::string slurp(const std::string& path) {
 std::string run_child(const std::string& backend, const std::string& png, bool xvfb, int* status) {
   std::string command = "OS2_PM_SDL_CHILD=" + png + " OS2_DISPLAY=" + backend +
                         " OS2_SCREEN=320x240 ASAN_OPTIONS=detect_leaks=0 timeout 120 ";
-  // A server number of its own: two "xvfb-run -a" starting at once may pick
-  // the same free number.
-  if (xvfb) command += "xvfb-run -n " + std::to_string(200 + getpid() % 700) + " -s '-screen 0 1024x768x24' ";
+  // Without a display the child runs under an X server of its own.
+  if (xvfb) command += std::string("bash '") + std::getenv("OS2_SOURCE_DIR") + "/tests/common/xvfb.sh' ";
   command += "'" + self_exe() + "' --gtest_filter=PmSdlChild.* 2>&1";
   FILE* child = popen(command.c_str(), "r");
   std::string output;
@@ -55,7 +54,7 @@ std::string run_child(const std::string& backend, const std::string& png, bool x
 TEST(PmSdl, ProgramLooksTheSameOnSdlAndHeadless) {
   const char* display = std::getenv("DISPLAY");
   bool have_display = display && *display;
-  if (!have_display && !on_path("xvfb-run")) GTEST_SKIP() << "no display and no xvfb-run: SDL not tried";
+  if (!have_display && !on_path("Xvfb")) GTEST_SKIP() << "no display and no Xvfb: SDL not tried";
   std::string dir = "/tmp/os2pm-sdl-" + std::to_string(getpid());
   ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
   int status = 0;
