@@ -9,6 +9,7 @@
 
 #include "lzw_encode.h"
 #include "reference_decoder.h"
+#include "test_data.h"
 #include "window_harness.h"
 
 namespace {
@@ -127,44 +128,6 @@ TEST(Decode, WindowFailureStopsDecoding) {
   EXPECT_EQ(g_decoder.error, 112u);
 }
 
-std::vector<uint8_t> text_like(size_t size, uint32_t seed) {
-  static const char* words[] = {"the ", "licence ", "software ", "#include <stdio.h>\n", "int ",
-                                "return ", "struct ", "copyright ", "permission ", "{\n", "}\n",
-                                "warranty ", "0x7f, ", "static ", "void ", "\t", "GNU "};
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> out;
-  while (out.size() < size) {
-    const char* w = words[rng() % (sizeof words / sizeof *words)];
-    out.insert(out.end(), w, w + strlen(w));
-  }
-  out.resize(size);
-  return out;
-}
-
-std::vector<uint8_t> binary_like(size_t size, uint32_t seed) {
-  // Structured records with small numbers and repeats, much like code.
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> out;
-  while (out.size() < size) {
-    uint32_t r = rng();
-    switch (r % 4) {
-      case 0: out.insert(out.end(), {0x48, 0x89, (uint8_t)(r >> 8), 0x24}); break;
-      case 1: out.insert(out.end(), {0xE8, (uint8_t)(r >> 8), (uint8_t)(r >> 16), 0, 0}); break;
-      case 2: out.insert(out.end(), (r >> 8) % 16, 0); break;
-      default: out.push_back((uint8_t)(r >> 8)); break;
-    }
-  }
-  out.resize(size);
-  return out;
-}
-
-std::vector<uint8_t> random_bytes(size_t size, uint32_t seed) {
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> out(size);
-  for (auto& b : out) b = (uint8_t)rng();
-  return out;
-}
-
 struct RoundTripCase {
   const char* name;
   std::vector<uint8_t> data;
@@ -174,16 +137,16 @@ std::vector<RoundTripCase> round_trip_cases() {
   std::vector<RoundTripCase> cases;
   cases.push_back({"empty", {}});
   cases.push_back({"one byte", {42}});
-  cases.push_back({"32767 text", text_like(32767, 1)});
-  cases.push_back({"32768 binary", binary_like(32768, 2)});
-  cases.push_back({"65535 random", random_bytes(65535, 3)});
-  cases.push_back({"text 3 MB", text_like(3 << 20, 4)});
-  cases.push_back({"binary 3 MB", binary_like(3 << 20, 5)});
-  cases.push_back({"random 1 MB", random_bytes(1 << 20, 6)});
+  cases.push_back({"32767 text", TextLike(32767, 1)});
+  cases.push_back({"32768 binary", BinaryLike(32768, 2)});
+  cases.push_back({"65535 random", RandomBytes(65535, 3)});
+  cases.push_back({"text 3 MB", TextLike(3 << 20, 4)});
+  cases.push_back({"binary 3 MB", BinaryLike(3 << 20, 5)});
+  cases.push_back({"random 1 MB", RandomBytes(1 << 20, 6)});
   cases.push_back({"run of one byte 4 MB", std::vector<uint8_t>(4 << 20, 0x55)});
-  std::vector<uint8_t> mixed = text_like(1 << 20, 7);
+  std::vector<uint8_t> mixed = TextLike(1 << 20, 7);
   mixed.insert(mixed.end(), 3 << 20, 0);
-  std::vector<uint8_t> tail = binary_like(1 << 20, 8);
+  std::vector<uint8_t> tail = BinaryLike(1 << 20, 8);
   mixed.insert(mixed.end(), tail.begin(), tail.end());
   cases.push_back({"text, zeros, binary", mixed});
   return cases;
@@ -208,7 +171,7 @@ TEST(RoundTrip, EncoderOutputDecodesBackByteForByte) {
 TEST(RoundTrip, CodesNamingTheirOwnRecycledEntryOccurAndDecode) {
   // Code-like data recycles the dictionary often enough that a code names
   // the very entry recycled for it; the plain decoding counts those.
-  std::vector<uint8_t> data = binary_like(4 << 20, 9);
+  std::vector<uint8_t> data = BinaryLike(4 << 20, 9);
   std::vector<uint8_t> in = encode(data);
   std::vector<uint8_t> ref;
   size_t used;
@@ -221,7 +184,7 @@ TEST(RoundTrip, CodesNamingTheirOwnRecycledEntryOccurAndDecode) {
 }
 
 TEST(RoundTrip, SmallSpansAndOddInputStepsChangeNothing) {
-  std::vector<uint8_t> data = text_like(120000, 10);
+  std::vector<uint8_t> data = TextLike(120000, 10);
   std::vector<uint8_t> run(100000, 'z');
   data.insert(data.end(), run.begin(), run.end());
   std::vector<uint8_t> in = encode(data);
@@ -246,7 +209,7 @@ TEST(RoundTrip, SmallSpansAndOddInputStepsChangeNothing) {
 TEST(RoundTrip, MutatedStreamsDecodeAsThePlainWayDoes) {
   // Random damage: the fast decoder fails exactly when the plain decoding
   // fails and otherwise writes the same bytes.
-  std::vector<uint8_t> data = binary_like(150000, 11);
+  std::vector<uint8_t> data = BinaryLike(150000, 11);
   std::vector<uint8_t> good = encode(data);
   std::mt19937 rng(12);
   for (int round = 0; round < 100; round++) {
