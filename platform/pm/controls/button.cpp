@@ -271,17 +271,7 @@ MRESULT EXPENTRY button_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);
     }
     case WM_QUERYWINDOWPARAMS:
-    case WM_SETWINDOWPARAMS: {
-      MRESULT result = 0;
-      std::string new_text;
-      bool set = false;
-      ctl::text_params(hwnd, msg, mp1, wm::text(hwnd), &result, &new_text, &set);
-      if (set) {
-        wm::set_text(hwnd, new_text);
-        WinInvalidateRect(hwnd, nullptr, FALSE);
-      }
-      return result;
-    }
+    case WM_SETWINDOWPARAMS: return ctl::window_text_params(hwnd, msg, mp1);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

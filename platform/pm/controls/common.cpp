@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gpi/ps_internal.h"
+#include "pm/core/wm.h"
 
 namespace os2::ctl {
 
@@ -53,6 +54,18 @@ bool text_params(HWND hwnd, ULONG msg, MPARAM mp1, const std::string& text, MRES
     return true;
   }
   return false;
+}
+
+MRESULT window_text_params(HWND hwnd, ULONG msg, MPARAM mp1) {
+  MRESULT result = 0;
+  std::string new_text;
+  bool set = false;
+  text_params(hwnd, msg, mp1, wm::text(hwnd), &result, &new_text, &set);
+  if (set) {
+    wm::set_text(hwnd, new_text);
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+  }
+  return result;
 }
 
 Font* window_font(HWND hwnd) {

@@ -24,6 +24,10 @@ MRESULT notify(HWND hwnd, USHORT code, MPARAM mp2);
 bool text_params(HWND hwnd, ULONG msg, MPARAM mp1, const std::string& text, MRESULT* result,
                  std::string* new_text, bool* set);
 
+// The two text messages for a control that keeps its text in the window
+// record: answers the query, stores a new text and repaints the window.
+MRESULT window_text_params(HWND hwnd, ULONG msg, MPARAM mp1);
+
 // Per-window state of one control class, created on WM_CREATE and dropped on
 // WM_DESTROY. A window's state is only touched on the window's own thread;
 // the lock guards the table.
