@@ -36,9 +36,11 @@ static int SplitLine(PCHAR line, char** args, int max) {
 }
 
 // Reads one line (without its line end) into buf; false at the end of
-// the input with nothing read.
-static int ReadLine(PCHAR buf, ULONG size) {
+// the input with nothing read. A line that does not fit is read to its end
+// and flagged: cut short, it could name another path.
+static int ReadLine(PCHAR buf, ULONG size, int* too_long) {
   ULONG len = 0;
+  *too_long = 0;
   for (;;) {
     CHAR ch;
     ULONG got = 0;
@@ -47,7 +49,10 @@ static int ReadLine(PCHAR buf, ULONG size) {
       return len > 0;
     }
     if (ch == '\n') break;
-    if (len + 1 < size) buf[len++] = ch;
+    if (len + 1 < size)
+      buf[len++] = ch;
+    else
+      *too_long = 1;
   }
   buf[len] = 0;
   return 1;
@@ -55,12 +60,16 @@ static int ReadLine(PCHAR buf, ULONG size) {
 
 static void StdinCommands(char* program) {
   static CHAR line[4096];
-  while (ReadLine(line, sizeof line)) {
+  int too_long;
+  while (ReadLine(line, sizeof line, &too_long)) {
     char* args[UNPACK_MAX_ARGS + 1];
     args[0] = program;
     int n = SplitLine(line, args + 1, UNPACK_MAX_ARGS - 1);
     Run.copied = Run.unpacked = 0;
-    if (n > 0) RunCommand(n + 1, args);
+    if (too_long)
+      ShowMessage(MSG_SYNTAX, STATUS_SYNTAX, NULL);
+    else if (n > 0)
+      RunCommand(n + 1, args);
     WriteOut("", 1);
     Run.status = STATUS_OK;
   }

@@ -159,6 +159,20 @@ TEST_F(Command, StandardInputRunsOneCommandPerLine) {
   EXPECT_EQ(r.out, "");
 }
 
+// A line longer than the line buffer is refused whole: cut short, its last
+// argument would name another directory (here C:\out instead of C:\out\sub).
+TEST_F(Command, StandardInputRefusesALineTooLongToRead) {
+  mkdir(s.path("out/sub").c_str(), 0755);
+  ProcOptions opt;
+  opt.input = "C:\\p.pak" + std::string(4090, ' ') + "C:\\out\\sub\nC:\\p.pak /show\n";
+  ProcResult r = Unpack(s, {"/stdin"}, false, opt);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "\r\nC:\\p.pak\r\n->a.txt\r\n->b.txt\r\n\r\n");
+  EXPECT_EQ(r.err, kSyntax);
+  EXPECT_FALSE(s.exists("out/a.txt"));
+  EXPECT_FALSE(s.exists("out/sub/a.txt"));
+}
+
 TEST_F(Command, KeepPathsRestoresBelowTheTarget) {
   mkdir(s.path("out/sub").c_str(), 0755);
   ASSERT_EQ(Pack(s, {"--as=\\sub\\deep.txt", "d.pak", "a.txt"}), 0);
