@@ -47,8 +47,11 @@ LONG CopyPlainFile(HFILE src, HFILE dst) {
     if (rc != NO_ERROR) return Fail(src, dst, rc, STATUS_FILE_FAILED);
     if (got == 0) break;
     rc = DosWrite(dst, CopyBuffer, got, &written);
+    // The host reports a full disk as an error once a short write has
+    // taken the last space: that is the full disk all the same.
+    if (rc == ERROR_DISK_FULL || (rc == NO_ERROR && written < got))
+      return Fail(src, dst, MSG_DISK_FULL, STATUS_FATAL);
     if (rc != NO_ERROR) return Fail(src, dst, rc, STATUS_FILE_FAILED);
-    if (written < got) return Fail(src, dst, MSG_DISK_FULL, STATUS_FATAL);
   }
   if (Run.ea_support == EA_SUPPORT_YES) CopyEas(src, dst);
   DosClose(src);

@@ -254,18 +254,21 @@ TEST(FullDisk, ShortWriteIsMessage112AndThePartialFileGoes) {
   s.write("big.bin", as_string(RandomBytes(300000, 8)));
   ASSERT_EQ(Pack(s, {"--format=1.3", "p.pak", "big.bin"}), 0);
   mkdir(s.path("tiny").c_str(), 0755);
-  for (int real = 0; real < 2; real++) {
+  // Both decoders on the packed file, then the plain-file copy of the same data.
+  for (int run = 0; run < 3; run++) {
+    int real = run == 1;
+    std::string source = run == 2 ? "C:\\big.bin" : "C:\\p.pak";
     std::string unshare = system("unshare -rm true 2>/dev/null") == 0 ? "unshare -rm" : "unshare -m";
     s.write("full.sh", "mount -t tmpfs -o size=64k tmpfs '" + s.path("tiny") + "' || exit 99\n"
                        "OS2_DRIVES='C:=" + s.root + "' OS2_REALMODE=" + std::to_string(real) + " '" +
-                       BuiltProgram("unpack") + "' 'C:\\p.pak' 'C:\\tiny'\n"
+                       BuiltProgram("unpack") + "' '" + source + "' 'C:\\tiny'\n"
                        "echo \"rc=$?\"\nls '" + s.path("tiny") + "'\n");
     std::vector<std::string> argv = {"/usr/bin/unshare", unshare == "unshare -rm" ? "-rm" : "-m", "/bin/sh", s.path("full.sh")};
     ProcResult r = RunProgram(argv);
     ASSERT_FALSE(r.timed_out);
-    EXPECT_NE(r.err.find("SYS0112: There is not enough space on the disk."), std::string::npos) << r.err;
-    EXPECT_NE(r.out.find("rc=4"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("big.bin\n"), std::string::npos) << "partial file left: " << r.out;
+    EXPECT_NE(r.err.find("SYS0112: There is not enough space on the disk."), std::string::npos) << source << r.err;
+    EXPECT_NE(r.out.find("rc=4"), std::string::npos) << source << r.out;
+    EXPECT_EQ(r.out.find("big.bin\n"), std::string::npos) << "partial file left: " << source << r.out;
   }
 }
 
