@@ -7,7 +7,7 @@
 // Anything that may have changed a string some record depends on: forget
 // every record so that all strings are walked from now on.
 static void ForgetRecords(LzwDecoder* d) {
-  for (int k = 0; k < LZW_ENTRIES; k++) d->dict.e[k].rec_len = 0;
+  for (int k = 0; k <= LZW_ENTRIES; k++) d->rec[k].len = 0;
 }
 
 void LzwDecoderReset(LzwDecoder* d) {
@@ -48,7 +48,7 @@ static ULONG WalkLength(const LzwDict* dict, USHORT c, BYTE* first) {
 static void WalkInto(const LzwDict* dict, USHORT c, ULONG len, BYTE* out) {
   USHORT x = c;
   for (ULONG i = len; i-- > 1;) {
-    out[i] = dict->e[x].last_byte;
+    out[i] = dict->last_byte[x];
     x = dict->e[x].parent;
   }
   out[0] = (BYTE)(x - 1);
@@ -73,17 +73,17 @@ static ULONG HandOver(LzwDecoder* d, LzwWindow* w) {
 // Emits c's string the long way: walked from its chain, split across a
 // window switch when it does not fit. Sets *whole to 0 when the window
 // switched during or right after the string.
-static int EmitWalked(LzwDecoder* d, USHORT c, LzwWindow* w, ULONG* len_out, int* whole) {
+static int EmitWalked(LzwDecoder* d, ULONG c, ULONG pending, LzwWindow* w, ULONG* len_out, int* whole) {
   LzwDict* dict = &d->dict;
   BYTE first;
-  ULONG len = WalkLength(dict, c, &first);
+  ULONG len = WalkLength(dict, (USHORT)c, &first);
   if (len == 0) return Fail(d, LZW_DATA_ERROR);
-  dict->e[dict->pending].last_byte = first;
+  dict->last_byte[pending] = first;
   if (w->pos + len <= w->limit) {
-    WalkInto(dict, c, len, w->base + w->pos);
+    WalkInto(dict, (USHORT)c, len, w->base + w->pos);
     w->pos += len;
   } else {
-    WalkInto(dict, c, len, d->scratch);
+    WalkInto(dict, (USHORT)c, len, d->scratch);
     for (ULONG i = 0; i < len; i++) {
       w->base[w->pos++] = d->scratch[i];
       if (w->pos == w->limit && i + 1 < len) {
@@ -104,34 +104,37 @@ static int EmitWalked(LzwDecoder* d, USHORT c, LzwWindow* w, ULONG* len_out, int
 
 enum { COPY_CHUNK = 16 };
 
-static inline int DecodeCode(LzwDecoder* d, USHORT c, LzwWindow* w) {
-  LzwDict* dict = &d->dict;
-  if (c > dict->last_code) return Fail(d, LZW_DATA_ERROR);
-  if (dict->last_code == LZW_LAST_CODE && dict->e[dict->e[0].leaf_next].child_count != 0) {
+// Always inlined into the decode loop, so that the cursor stays in
+// registers there.
+static inline __attribute__((always_inline)) int DecodeCode(LzwDecoder* d, LzwCursor* s, ULONG c,
+                                                            LzwWindow* w) {
+  LzwLinks* e = d->dict.e;
+  if (c > s->last_code) return Fail(d, LZW_DATA_ERROR);
+  if (s->last_code == LZW_LAST_CODE && e[s->head].child_count != 0) {
     // An entry with children is about to be recycled: strings below it
     // change, so no record can be trusted any more.
     ForgetRecords(d);
   }
-  USHORT n = LzwChooseNew(dict);
-  if (dict->last_code == LZW_LAST_CODE) {
+  ULONG n = LzwStepChooseNew(e, s);
+  if (s->last_code == LZW_LAST_CODE) {
     // The oldest leaves are cold entries: fetch the next head's
     // successor and parent now, two codes before they are needed.
-    const LzwEntry* head = &dict->e[dict->e[n].leaf_next];
-    __builtin_prefetch(&dict->e[head->leaf_next]);
-    __builtin_prefetch(&dict->e[head->parent]);
+    const LzwLinks* head = &e[e[n].leaf_next];
+    __builtin_prefetch(&e[head->leaf_next]);
+    __builtin_prefetch(&e[head->parent]);
   }
 
   ULONG start = w->pos;
   USHORT gen = (USHORT)w->gen;
-  LzwEntry* ce = &dict->e[c];
+  LzwRecord* cr = &d->rec[c];
   int literal = c <= LZW_LITERALS;
-  ULONG len = literal ? 1 : ce->rec_len;
-  int known = literal || (len != 0 && (USHORT)(gen - ce->rec_gen) <= w->gen - w->intact_gen);
+  ULONG len = literal ? 1 : cr->len;
+  int known = literal || (len != 0 && (USHORT)(gen - cr->gen) <= w->gen - w->intact_gen);
   int whole = 1;  // the string went into one span without a switch
   if (known && w->pos + len + COPY_CHUNK <= w->limit) {
-    const BYTE* src = literal ? d->literal + (c - 1) : w->base + ce->rec_pos;
+    const BYTE* src = literal ? d->literal + (c - 1) : w->base + cr->pos;
     BYTE* dst = w->base + w->pos;
-    dict->e[dict->pending].last_byte = src[0];
+    d->dict.last_byte[s->pending] = src[0];
     // All but the last byte come from the earlier occurrence, which ends at
     // or before dst. The last byte comes from the dictionary: when c is the
     // pending entry it is the byte being written now.
@@ -144,9 +147,9 @@ static inline int DecodeCode(LzwDecoder* d, USHORT c, LzwWindow* w) {
     } else {
       memcpy(dst, src, len - 1);
     }
-    dst[len - 1] = ce->last_byte;
+    dst[len - 1] = d->dict.last_byte[c];
     w->pos += len;
-  } else if (EmitWalked(d, c, w, &len, &whole) == LZW_FAILED) {
+  } else if (EmitWalked(d, c, s->pending, w, &len, &whole) == LZW_FAILED) {
     return LZW_FAILED;
   }
 
@@ -154,21 +157,21 @@ static inline int DecodeCode(LzwDecoder* d, USHORT c, LzwWindow* w) {
   // recent occurrence. n's string is c's followed by the next code's first
   // byte, which lands right after it unless the window switched in
   // between. An entry that becomes its own parent has no string and must
-  // never be copied.
-  LzwEntry* ne = &dict->e[n];
+  // never be copied. A literal keeps no record: its store goes to the
+  // spare one.
+  LzwRecord* nr = &d->rec[n];
   if (whole && n != c) {
-    if (!literal) {
-      ce->rec_pos = (USHORT)start;
-      ce->rec_len = (USHORT)len;
-      ce->rec_gen = gen;
-    }
-    ne->rec_pos = (USHORT)start;
-    ne->rec_len = (USHORT)(len + 1);
-    ne->rec_gen = gen;
+    LzwRecord* kr = &d->rec[LzwPick(literal, LZW_ENTRIES, c)];
+    kr->pos = (USHORT)start;
+    kr->len = (USHORT)len;
+    kr->gen = gen;
+    nr->pos = (USHORT)start;
+    nr->len = (USHORT)(len + 1);
+    nr->gen = gen;
   } else {
-    ne->rec_len = 0;
+    nr->len = 0;
   }
-  LzwAttach(dict, c, n);
+  LzwStepAttach(e, s, c, n);
   d->codes++;
   return LZW_NEED_INPUT;
 }
@@ -176,6 +179,7 @@ static inline int DecodeCode(LzwDecoder* d, USHORT c, LzwWindow* w) {
 int LzwDecode(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
   if (d->mode == LZW_MODE_FAILED) return LZW_FAILED;
   SpanStarted(d, w);
+  LzwCursor cur = d->dict.cur;
   const BYTE* p = *next;
   int r = LZW_NEED_INPUT;
   for (;;) {
@@ -186,20 +190,22 @@ int LzwDecode(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
           // The entries of the next group's codes, ahead of their use.
           __builtin_prefetch(&d->dict.e[(p[3] << 4) | (p[4] >> 4)]);
           __builtin_prefetch(&d->dict.e[((p[4] & 0x0F) << 8) | p[5]]);
+          __builtin_prefetch(&d->rec[(p[3] << 4) | (p[4] >> 4)]);
+          __builtin_prefetch(&d->rec[((p[4] & 0x0F) << 8) | p[5]]);
         }
         if (c1 == LZW_END_CODE) {
           p += 2;
           r = LZW_ENDED;
           goto out;
         }
-        if (DecodeCode(d, c1, w) == LZW_FAILED) goto failed;
+        if (DecodeCode(d, &cur, c1, w) == LZW_FAILED) goto failed;
         USHORT c2 = (USHORT)(((p[1] & 0x0F) << 8) | p[2]);
         p += 3;
         if (c2 == LZW_END_CODE) {
           r = LZW_ENDED;
           goto out;
         }
-        if (DecodeCode(d, c2, w) == LZW_FAILED) goto failed;
+        if (DecodeCode(d, &cur, c2, w) == LZW_FAILED) goto failed;
       }
     }
     if (p == end) goto out;
@@ -224,11 +230,12 @@ int LzwDecode(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
       r = LZW_ENDED;
       goto out;
     }
-    if (DecodeCode(d, c, w) == LZW_FAILED) goto failed;
+    if (DecodeCode(d, &cur, c, w) == LZW_FAILED) goto failed;
   }
 failed:
   r = LZW_FAILED;
 out:
+  d->dict.cur = cur;
   *next = p;
   return r;
 }

@@ -38,11 +38,19 @@ enum { LZW_DATA_ERROR = 13 };
 
 enum LzwMode { LZW_MODE_RUNNING, LZW_MODE_FAILED };
 
-// The dictionary entries also hold, per entry, the window offset of its
-// string's first byte (rec_pos), its length (rec_len, 0: not known to be in
-// the window) and the low 16 bits of the span it was written in (rec_gen).
+// Per entry, where its string was last written: the window offset of its
+// first byte, its length (0: not known to be in the window) and the low 16
+// bits of the span it was written in.
+struct LzwRecord {
+  USHORT pos;
+  USHORT len;
+  USHORT gen;
+  USHORT unused;
+};
+
 struct LzwDecoder {
   LzwDict dict;
+  LzwRecord rec[LZW_ENTRIES + 1];  // the last one takes the stores of a record not kept
   ULONG gen_epoch;              // high bits of the span generation the records belong to
   int phase;                    // 0: at a group's first byte; 1: after b0; 2: after b1
   USHORT hold;                  // bits of the group kept between input spans

@@ -21,94 +21,135 @@ enum {
   LZW_MAX_CHAIN = LZW_LAST_CODE - LZW_LITERALS,
 };
 
-// One entry's fields side by side: a code touches several fields of a few
-// entries, and one cache line per entry keeps that fast. The rec_ fields
-// belong to the decoder (where the string was last written); the packer
-// leaves them alone.
-struct LzwEntry {
+// The four fields every code's upkeep touches, side by side in eight bytes:
+// the recycled entry, its parent and the code itself each cost one load.
+struct LzwLinks {
   USHORT parent;
   USHORT child_count;
   USHORT leaf_next;
   USHORT leaf_prev;
-  USHORT rec_pos;
-  USHORT rec_len;
-  USHORT rec_gen;
-  BYTE last_byte;
-  BYTE unused;
 };
 
 // Entry 0 is never a code: its leaf links are the sentinel of the leaf list
-// (e[0].leaf_next the oldest leaf, e[0].leaf_prev the newest).
+// (head: the oldest leaf, tail: the newest). They live here rather than in
+// e[0], together with the two counters, so that a caller can keep a local
+// copy in registers while it runs the steps; e[0]'s own leaf links are
+// never used. Links that name entry 0 mean head or tail.
+struct LzwCursor {
+  ULONG head;
+  ULONG tail;
+  ULONG last_code;  // highest code assigned so far
+  ULONG pending;    // entry made by the previous code, last byte not yet known; 0 at a stream's start
+};
+
 struct LzwDict {
-  LzwEntry e[LZW_ENTRIES + 1];
-  USHORT last_code;  // highest code assigned so far
-  USHORT pending;    // entry made by the previous code, last byte not yet known; 0 at a stream's start
+  LzwLinks e[LZW_ENTRIES + 1];
+  BYTE last_byte[LZW_ENTRIES];
+  LzwCursor cur;
 };
 
 inline void LzwReset(LzwDict* d) {
   for (int k = 1; k <= LZW_LITERALS; k++) {
-    d->e[k].last_byte = (BYTE)(k - 1);
+    d->last_byte[k] = (BYTE)(k - 1);
     d->e[k].parent = 0;
     d->e[k].child_count = 1;  // literals never count as leaves
   }
-  d->e[0].last_byte = 0;
+  d->last_byte[0] = 0;
   d->e[0].parent = 0;
   d->e[0].child_count = 0;
-  d->e[0].leaf_next = 0;
-  d->e[0].leaf_prev = 0;
-  d->last_code = LZW_LITERALS;
-  d->pending = 0;
+  d->cur.head = 0;
+  d->cur.tail = 0;
+  d->cur.last_code = LZW_LITERALS;
+  d->cur.pending = 0;
+}
+
+// cond ? a : b without a branch: the conditions that depend on the counts
+// are taken about as often as not.
+inline ULONG LzwPick(int cond, ULONG a, ULONG b) {
+  ULONG mask = 0u - (ULONG)(cond != 0);
+  return b ^ ((a ^ b) & mask);
+}
+
+#define LZW_RARELY(x) __builtin_expect(!!(x), 0)
+
+// The leaf links read and written through entry 0's meaning.
+inline ULONG LzwNextOf(const LzwLinks* e, const LzwCursor* s, ULONG x) { return x ? e[x].leaf_next : s->head; }
+inline ULONG LzwPrevOf(const LzwLinks* e, const LzwCursor* s, ULONG x) { return x ? e[x].leaf_prev : s->tail; }
+inline void LzwSetNext(LzwLinks* e, LzwCursor* s, ULONG x, ULONG v) {
+  if (x) e[x].leaf_next = (USHORT)v; else s->head = v;
+}
+inline void LzwSetPrev(LzwLinks* e, LzwCursor* s, ULONG x, ULONG v) {
+  if (x) e[x].leaf_prev = (USHORT)v; else s->tail = v;
 }
 
 // Plain relink of the neighbours through the entry's own links, done only
 // when cond holds. The entry's links are left as they are: an entry
 // unlinked twice in a row (the code being the entry just recycled for it)
-// leaves the list unchanged. The second store reads the links again after
-// the first, as the plain relink does. A step not taken writes only to the
-// spare entry: no branch to mispredict on data-dependent counts.
-// cond ? a : b without a branch (the compiler would make one of a ternary).
-inline USHORT LzwSelect(int cond, USHORT a, USHORT b) {
-  USHORT mask = (USHORT)(0u - (unsigned)(cond != 0));
-  return (USHORT)((a & mask) | (b & (USHORT)~mask));
+// leaves the list unchanged. The plain relink reads the entry's links again
+// after its first store; that store changes them only when the entry is its
+// own predecessor, and then to the value they had, so one read does. A step
+// not taken writes only to the spare entry. x is not 0.
+inline void LzwLeafUnlinkIf(LzwLinks* e, LzwCursor* s, ULONG x, int cond) {
+  ULONG prev = e[x].leaf_prev, next = e[x].leaf_next;
+  ULONG t = LzwPick(cond, prev, LZW_SPARE);
+  if (LZW_RARELY(t == 0)) s->head = next; else e[t].leaf_next = (USHORT)next;
+  ULONG u = LzwPick(cond, next, LZW_SPARE);
+  if (LZW_RARELY(u == 0)) s->tail = prev; else e[u].leaf_prev = (USHORT)prev;
 }
 
-inline void LzwLeafUnlinkIf(LzwDict* d, USHORT x, int cond) {
-  USHORT t = LzwSelect(cond, d->e[x].leaf_prev, LZW_SPARE);
-  d->e[t].leaf_next = d->e[x].leaf_next;
-  USHORT u = LzwSelect(cond, d->e[x].leaf_next, LZW_SPARE);
-  d->e[u].leaf_prev = d->e[x].leaf_prev;
+// Appends x at the tail of the leaf list when cond holds (x may be 0).
+inline void LzwLeafAppendIf(LzwLinks* e, LzwCursor* s, ULONG x, int cond) {
+  ULONG tail = s->tail;
+  ULONG y = LzwPick(cond, x, LZW_SPARE);
+  if (LZW_RARELY(y == 0)) {
+    s->head = 0;
+  } else {
+    e[y].leaf_prev = (USHORT)tail;
+    e[y].leaf_next = 0;
+  }
+  ULONG t = LzwPick(cond, tail, LZW_SPARE);
+  if (LZW_RARELY(t == 0)) s->head = x; else e[t].leaf_next = (USHORT)x;
+  s->tail = LzwPick(cond, x, tail);
 }
 
-// Appends x at the tail of the leaf list when cond holds.
-inline void LzwLeafAppendIf(LzwDict* d, USHORT x, int cond) {
-  USHORT tail = d->e[0].leaf_prev;
-  USHORT y = LzwSelect(cond, x, LZW_SPARE);
-  d->e[y].leaf_prev = tail;
-  d->e[y].leaf_next = 0;
-  USHORT t = LzwSelect(cond, tail, LZW_SPARE);
-  d->e[t].leaf_next = x;
-  d->e[0].leaf_prev = LzwSelect(cond, x, tail);
+// The recycled entry is the head: its predecessor is entry 0. An empty
+// list (head 0) unlinks entry 0 itself, which a damaged stream can bring
+// about.
+inline void LzwUnlinkHead(LzwLinks* e, LzwCursor* s, ULONG x) {
+  if (LZW_RARELY(x == 0)) {
+    ULONG t = LzwPrevOf(e, s, x);
+    LzwSetNext(e, s, t, LzwNextOf(e, s, x));
+    ULONG u = LzwNextOf(e, s, x);
+    LzwSetPrev(e, s, u, LzwPrevOf(e, s, x));
+    return;
+  }
+  ULONG prev = e[x].leaf_prev, next = e[x].leaf_next;
+  LzwSetNext(e, s, prev, next);
+  if (LZW_RARELY(next == 0)) s->tail = prev; else e[next].leaf_prev = (USHORT)prev;
 }
 
 // Step 1: the entry the current code will create. Counts are 16-bit and
 // wrap as the stored words do.
-inline USHORT LzwChooseNew(LzwDict* d) {
-  if (d->last_code < LZW_LAST_CODE) return ++d->last_code;
-  USHORT n = d->e[0].leaf_next;
-  LzwLeafUnlinkIf(d, n, 1);
-  USHORT p = d->e[n].parent;
-  USHORT count = --d->e[p].child_count;
-  LzwLeafAppendIf(d, p, count == 0);
+inline ULONG LzwStepChooseNew(LzwLinks* e, LzwCursor* s) {
+  if (s->last_code < LZW_LAST_CODE) return ++s->last_code;
+  ULONG n = s->head;
+  LzwUnlinkHead(e, s, n);
+  ULONG p = e[n].parent;
+  USHORT count = --e[p].child_count;
+  LzwLeafAppendIf(e, s, p, count == 0);
   return n;
 }
 
 // Steps 5 and 6: c gains the child n, which becomes the newest leaf and the
 // pending entry.
-inline void LzwAttach(LzwDict* d, USHORT c, USHORT n) {
-  LzwLeafUnlinkIf(d, c, d->e[c].child_count == 0);
-  d->e[c].child_count++;
-  LzwLeafAppendIf(d, n, 1);
-  d->e[n].parent = c;
-  d->e[n].child_count = 0;
-  d->pending = n;
+inline void LzwStepAttach(LzwLinks* e, LzwCursor* s, ULONG c, ULONG n) {
+  LzwLeafUnlinkIf(e, s, c, e[c].child_count == 0);
+  e[c].child_count++;
+  LzwLeafAppendIf(e, s, n, 1);
+  e[n].parent = (USHORT)c;
+  e[n].child_count = 0;
+  s->pending = n;
 }
+
+inline USHORT LzwChooseNew(LzwDict* d) { return (USHORT)LzwStepChooseNew(d->e, &d->cur); }
+inline void LzwAttach(LzwDict* d, USHORT c, USHORT n) { LzwStepAttach(d->e, &d->cur, c, n); }

@@ -6,7 +6,7 @@
 #include "lzw_encode.h"
 #include <string.h>
 
-static ULONG KeyOf(const LzwDict* d, USHORT x) { return ((ULONG)d->e[x].parent << 8) | d->e[x].last_byte; }
+static ULONG KeyOf(const LzwDict* d, USHORT x) { return ((ULONG)d->e[x].parent << 8) | d->last_byte[x]; }
 
 static void Unkey(LzwEncoder* e, USHORT entry) {
   if (!e->keyed[entry]) return;
@@ -58,8 +58,8 @@ void LzwEncodeStream(LzwEncoder* e, const BYTE* data, size_t size, std::vector<B
   while (i < size) {
     USHORT n = LzwChooseNew(d);
     BYTE f = data[i];
-    USHORT p = d->pending;
-    d->e[p].last_byte = f;
+    USHORT p = (USHORT)d->cur.pending;
+    d->last_byte[p] = f;
     if (p != 0 && d->e[p].parent != p) {
       e->child[KeyOf(d, p)] = p;
       e->keyed[p] = 1;
