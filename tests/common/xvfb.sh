@@ -7,7 +7,7 @@ command -v Xvfb >/dev/null || { echo "xvfb.sh: Xvfb is not installed" >&2; exit 
 numfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
 server=$!
-for _ in $(seq 200); do
+for _ in $(seq 400); do
   grep -q '^[0-9]' "$numfile" && break
   kill -0 "$server" 2>/dev/null || break
   sleep 0.05

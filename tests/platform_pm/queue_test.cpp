@@ -100,8 +100,10 @@ TEST(Queue, DueTimerGivesOneMessageAtATime) {
   Watchdog wd;
   PmThread pm;
   HWND hwnd = make_window(pm.m_hab, "QTimer", LogProc);
-  ASSERT_EQ(WinStartTimer(pm.m_hab, hwnd, 3, 60), 3u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  // A long period: the two peeks below must not be a period apart, even on a
+  // loaded machine.
+  ASSERT_EQ(WinStartTimer(pm.m_hab, hwnd, 3, 250), 3u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1550));
   QMSG q;
   ASSERT_TRUE(WinPeekMsg(pm.m_hab, &q, 0, 0, 0, PM_REMOVE));
   EXPECT_EQ(q.msg, (ULONG)WM_TIMER);

@@ -42,12 +42,17 @@ std::string run_child(const std::string& backend, const std::string& png, bool x
   // Without a display the child runs under an X server of its own.
   if (xvfb) command += std::string("bash '") + std::getenv("OS2_SOURCE_DIR") + "/tests/common/xvfb.sh' ";
   command += "'" + self_exe() + "' --gtest_filter=PmSdlChild.* 2>&1";
-  FILE* child = popen(command.c_str(), "r");
   std::string output;
-  if (!child) return output;
-  std::array<char, 512> buf;
-  while (fgets(buf.data(), buf.size(), child)) output += buf.data();
-  *status = pclose(child);
+  // An X server that could not start on a busy machine is tried again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    FILE* child = popen(command.c_str(), "r");
+    if (!child) return output;
+    output.clear();
+    std::array<char, 512> buf;
+    while (fgets(buf.data(), buf.size(), child)) output += buf.data();
+    *status = pclose(child);
+    if (!xvfb || output.find("[==========]") != std::string::npos) break;  // the child ran
+  }
   return output;
 }
 

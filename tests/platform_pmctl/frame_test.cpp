@@ -149,6 +149,10 @@ TEST_F(FrameTest, SystemMenuByMouseClosesThroughTheClient) {
 TEST_F(FrameTest, MinimiseToTheIconAndRestore) {
   SWP before;
   WinQueryWindowPos(m_frame, &before);
+  // A control of the frame itself, as in a dialog, holds the focus.
+  HWND button = WinCreateWindow(m_frame, WC_BUTTON, "B", WS_VISIBLE | BS_PUSHBUTTON, 60, 60, 40, 20,
+                                m_frame, HWND_TOP, 7, nullptr, nullptr);
+  WinSetFocus(HWND_DESKTOP, button);
   click(m_pm.m_hab, WinWindowFromID(m_frame, FID_MINMAX));
   EXPECT_EQ(g_log, (Log{"syscommand " + std::to_string(SC_MINIMIZE)}));
   EXPECT_TRUE(WinQueryWindowULong(m_frame, QWL_STYLE) & WS_MINIMIZED);
@@ -166,6 +170,7 @@ TEST_F(FrameTest, MinimiseToTheIconAndRestore) {
   EXPECT_EQ(after.cy, before.cy);
   EXPECT_EQ(after.x, before.x);
   EXPECT_TRUE(WinIsWindowVisible(WinWindowFromID(m_frame, FID_TITLEBAR)));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), button);  // the focus it had comes back
 }
 
 TEST_F(FrameTest, MoveByKeyboard) {

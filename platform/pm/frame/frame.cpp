@@ -23,6 +23,9 @@ struct FrameState {
   HPOINTER m_icon = 0;
   SWP m_restore{};       // position before minimising
   bool m_have_restore = false;
+  HWND m_minimized_focus = 0;  // focus inside the frame when it was minimised
+  bool m_refocus = false;      // give that focus back once restored
+  bool m_minimizing = false;   // the focus taken to the frame stays there
   bool m_active = false;
   // Move tracking.
   bool m_tracking = false;
@@ -95,15 +98,21 @@ void minmax_frame(HWND hwnd, FrameState* s, PSWP swp) {
     // A minimised window keeps no focus inside it.
     HWND focus = WinQueryFocus(HWND_DESKTOP);
     if (focus && focus != hwnd && wm::is_descendant_of(focus, hwnd)) {
+      s->m_minimized_focus = focus;
       wm::set_saved_focus(hwnd, focus);
+      s->m_minimizing = true;
       WinSetFocus(HWND_DESKTOP, hwnd);
+      s->m_minimizing = false;
     }
-  } else if ((swp->fl & (SWP_RESTORE | SWP_MAXIMIZE)) && minimized(hwnd) && s->m_have_restore) {
-    swp->x = s->m_restore.x;
-    swp->y = s->m_restore.y;
-    swp->cx = s->m_restore.cx;
-    swp->cy = s->m_restore.cy;
-    swp->fl |= SWP_MOVE | SWP_SIZE;
+  } else if ((swp->fl & (SWP_RESTORE | SWP_MAXIMIZE)) && minimized(hwnd)) {
+    s->m_refocus = true;
+    if (s->m_have_restore) {
+      swp->x = s->m_restore.x;
+      swp->y = s->m_restore.y;
+      swp->cx = s->m_restore.cx;
+      swp->cy = s->m_restore.cy;
+      swp->fl |= SWP_MOVE | SWP_SIZE;
+    }
   }
   if (swp->fl & SWP_MAXIMIZE) {
     swp->x = swp->y = 0;
@@ -111,6 +120,18 @@ void minmax_frame(HWND hwnd, FrameState* s, PSWP swp) {
     swp->cy = sysval(SV_CYSCREEN, 768);
     swp->fl |= SWP_MOVE | SWP_SIZE;
   }
+}
+
+// Restored from the icon: the focus goes back to where it was when the frame
+// was minimised (else to the client), if the frame itself still holds it.
+void restore_focus(HWND hwnd, FrameState* s) {
+  s->m_refocus = false;
+  HWND target = s->m_minimized_focus;
+  s->m_minimized_focus = 0;
+  if (WinQueryFocus(HWND_DESKTOP) != hwnd) return;
+  if (!target || !WinIsWindow(0, target) || !wm::is_descendant_of(target, hwnd))
+    target = WinWindowFromID(hwnd, FID_CLIENT);
+  if (target) WinSetFocus(HWND_DESKTOP, target);
 }
 
 void paint(HWND hwnd, FrameState* s) {
@@ -359,6 +380,9 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case WM_SIZE:
+      format(hwnd);
+      if (s->m_refocus && !minimized(hwnd)) restore_focus(hwnd, s);
+      return 0;
     case WM_FORMATFRAME: format(hwnd); return 0;
     case WM_PAINT: paint(hwnd, s); return 0;
     case WM_ACTIVATE: activate(hwnd, s, SHORT1FROMMP(mp1) != 0); return 0;
@@ -385,7 +409,7 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1UP:
     case WM_MOUSEMOVE: return mouse(hwnd, s, msg, mp1);
     case WM_SETFOCUS:
-      if (SHORT1FROMMP(mp2) && !minimized(hwnd))
+      if (SHORT1FROMMP(mp2) && !minimized(hwnd) && !s->m_minimizing)
         if (HWND client = WinWindowFromID(hwnd, FID_CLIENT)) WinSetFocus(HWND_DESKTOP, client);
       return 0;
     case WM_QUERYWINDOWPARAMS:
