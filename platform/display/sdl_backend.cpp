@@ -236,12 +236,19 @@ void SdlBackend::run() {
 }
 
 void SdlBackend::present() {
+  // A read asked for while this frame is being composited may miss what was
+  // drawn just before it: the next frame, which the request asked for, serves it.
+  bool serve_read;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    serve_read = m_read_requested;
+  }
   composite_desktop(&m_frame);
   SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), m_width * 4);
   SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
   SDL_RenderClear(m_renderer);
   SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
-  serve_read_request();
+  if (serve_read) serve_read_request();
   SDL_RenderPresent(m_renderer);
 }
 

@@ -149,4 +149,32 @@ TEST_F(DialogTest, KeyboardInterface) {
   }
 }
 
+// Two labels with the same mnemonic: each press goes on from the focused
+// control to the next one that has it, wrapping round.
+TEST_F(DialogTest, SharedMnemonicReachesEachControlInTurn) {
+  struct Row {
+    std::vector<const char*> keys;
+    USHORT focus_id;
+  } rows[] = {
+      {{"Alt+n"}, 13},
+      {{"Alt+n", "Alt+n"}, 11},
+      {{"Alt+n", "Alt+n", "Alt+n"}, 13},
+  };
+  for (const Row& row : rows) {
+    Template t("Form", WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR | FCF_DLGBORDER, 20, 20, 160, 100);
+    t.item(kStatic, "~Name:", 10, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_MNEMONIC, 5, 80, 40, 8)
+        .item(kEntry, "", 11, WS_VISIBLE | WS_TABSTOP | ES_MARGIN, 50, 80, 100, 10)
+        .item(kStatic, "~Note:", 12, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_MNEMONIC, 5, 60, 40, 8)
+        .item(kEntry, "", 13, WS_VISIBLE | WS_TABSTOP | ES_MARGIN, 50, 60, 100, 10)
+        .item(kButton, "OK", DID_OK, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFAULT, 5, 5, 40, 14);
+    HWND dlg = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, LoggingDlgProc, t.build(), nullptr);
+    ASSERT_NE(dlg, 0u);
+    settle(m_pm.m_hab);
+    ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(dlg, 11));
+    for (const char* k : row.keys) press(m_pm.m_hab, k);
+    EXPECT_EQ(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID), row.focus_id) << row.keys.size();
+    WinDestroyWindow(dlg);
+  }
+}
+
 }  // namespace

@@ -6,7 +6,9 @@
 // button, Escape is DID_CANCEL, and a mnemonic (with Alt, or alone when the
 // focus is on a control that takes no characters) moves to its control.
 // Everything else is the frame's.
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "pm/controls/common.h"
 #include "pm/core/wm.h"
@@ -38,9 +40,13 @@ bool enter(HWND dialog) {
 
 // The control whose mnemonic is c: a push button is pressed, a check box or
 // radio button clicked, a text or group label moves the focus to the next
-// tab stop after it.
+// tab stop after it. The search starts after the focused control and wraps
+// round, so controls that share a mnemonic are reached one after the other.
 bool mnemonic(HWND dialog, USHORT c) {
-  for (HWND child : wm::children(dialog)) {
+  std::vector<HWND> children = wm::children(dialog);
+  auto at = std::find(children.begin(), children.end(), item_of(dialog, WinQueryFocus(HWND_DESKTOP)));
+  if (at != children.end()) std::rotate(children.begin(), at + 1, children.end());
+  for (HWND child : children) {
     if (!WinIsWindowVisible(child) || !WinIsWindowEnabled(child)) continue;
     if (!LONGFROMMR(WinSendMsg(child, WM_MATCHMNEMONIC, MPFROMSHORT(c), 0))) continue;
     ULONG code = LONGFROMMR(WinSendMsg(child, WM_QUERYDLGCODE, 0, 0));
