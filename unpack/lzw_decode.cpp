@@ -18,7 +18,6 @@ void LzwDecoderReset(LzwDecoder* d) {
   d->hold = 0;
   d->mode = LZW_MODE_RUNNING;
   d->error = 0;
-  d->codes = 0;
   for (int k = 0; k < 256; k++) d->literal[k] = (BYTE)k;
 }
 
@@ -104,10 +103,28 @@ static int EmitWalked(LzwDecoder* d, ULONG c, ULONG pending, LzwWindow* w, ULONG
 
 enum { COPY_CHUNK = 16 };
 
-// Always inlined into the decode loop, so that the cursor stays in
-// registers there.
+// The decode loop's copy of the window's position and span, kept in
+// registers between the calls that may change them.
+struct SpanCopy {
+  BYTE* base;
+  ULONG pos;
+  ULONG limit;
+  ULONG gen;
+  ULONG age;  // spans back to the oldest intact one
+};
+
+static inline void TakeSpan(SpanCopy* v, const LzwWindow* w) {
+  v->base = w->base;
+  v->pos = w->pos;
+  v->limit = w->limit;
+  v->gen = w->gen;
+  v->age = w->gen - w->intact_gen;
+}
+
+// Always inlined into the decode loop, so that the cursor and the span
+// copy stay in registers there.
 static inline __attribute__((always_inline)) int DecodeCode(LzwDecoder* d, LzwCursor* s, ULONG c,
-                                                            LzwWindow* w) {
+                                                            LzwWindow* w, SpanCopy* v) {
   LzwLinks* e = d->dict.e;
   if (c > s->last_code) return Fail(d, LZW_DATA_ERROR);
   if (s->last_code == LZW_LAST_CODE && e[s->head].child_count != 0) {
@@ -124,16 +141,16 @@ static inline __attribute__((always_inline)) int DecodeCode(LzwDecoder* d, LzwCu
     __builtin_prefetch(&e[head->parent]);
   }
 
-  ULONG start = w->pos;
-  USHORT gen = (USHORT)w->gen;
+  ULONG start = v->pos;
+  USHORT gen = (USHORT)v->gen;
   LzwRecord* cr = &d->rec[c];
   int literal = c <= LZW_LITERALS;
   ULONG len = literal ? 1 : cr->len;
-  int known = literal || (len != 0 && (USHORT)(gen - cr->gen) <= w->gen - w->intact_gen);
+  int known = literal || (len != 0 && (USHORT)(gen - cr->gen) <= v->age);
   int whole = 1;  // the string went into one span without a switch
-  if (known && w->pos + len + COPY_CHUNK <= w->limit) {
-    const BYTE* src = literal ? d->literal + (c - 1) : w->base + cr->pos;
-    BYTE* dst = w->base + w->pos;
+  if (known && v->pos + len + COPY_CHUNK <= v->limit) {
+    const BYTE* src = literal ? d->literal + (c - 1) : v->base + cr->pos;
+    BYTE* dst = v->base + v->pos;
     d->dict.last_byte[s->pending] = src[0];
     // All but the last byte come from the earlier occurrence, which ends at
     // or before dst. The last byte comes from the dictionary: when c is the
@@ -148,9 +165,12 @@ static inline __attribute__((always_inline)) int DecodeCode(LzwDecoder* d, LzwCu
       memcpy(dst, src, len - 1);
     }
     dst[len - 1] = d->dict.last_byte[c];
-    w->pos += len;
-  } else if (EmitWalked(d, c, s->pending, w, &len, &whole) == LZW_FAILED) {
-    return LZW_FAILED;
+    v->pos += len;
+  } else {
+    w->pos = v->pos;
+    int r = EmitWalked(d, c, s->pending, w, &len, &whole);
+    TakeSpan(v, w);
+    if (r == LZW_FAILED) return LZW_FAILED;
   }
 
   // c's string now stands at start: later copies take this, the most
@@ -172,43 +192,76 @@ static inline __attribute__((always_inline)) int DecodeCode(LzwDecoder* d, LzwCu
     nr->len = 0;
   }
   LzwStepAttach(e, s, c, n);
-  d->codes++;
   return LZW_NEED_INPUT;
+}
+
+// Whole groups of three bytes while there are any. The cursor and the span
+// copy are locals of this function alone, so that they stay in registers.
+static int DecodeGroups(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
+  LzwCursor cur = d->dict.cur;
+  SpanCopy v;
+  TakeSpan(&v, w);
+  const BYTE* p = *next;
+  int r = LZW_NEED_INPUT;
+  while (end - p >= 3) {
+    ULONG c1 = ((ULONG)p[0] << 4) | (p[1] >> 4);
+    if (end - p >= 6) {
+      // The entries of the next group's codes, ahead of their use.
+      ULONG n1 = ((ULONG)p[3] << 4) | (p[4] >> 4);
+      ULONG n2 = ((ULONG)(p[4] & 0x0F) << 8) | p[5];
+      __builtin_prefetch(&d->dict.e[n1]);
+      __builtin_prefetch(&d->dict.e[n2]);
+      __builtin_prefetch(&d->rec[n1]);
+      __builtin_prefetch(&d->rec[n2]);
+    }
+    if (c1 == LZW_END_CODE) {
+      p += 2;
+      r = LZW_ENDED;
+      break;
+    }
+    if (DecodeCode(d, &cur, c1, w, &v) == LZW_FAILED) {
+      r = LZW_FAILED;
+      break;
+    }
+    ULONG c2 = ((ULONG)(p[1] & 0x0F) << 8) | p[2];
+    p += 3;
+    if (c2 == LZW_END_CODE) {
+      r = LZW_ENDED;
+      break;
+    }
+    if (DecodeCode(d, &cur, c2, w, &v) == LZW_FAILED) {
+      r = LZW_FAILED;
+      break;
+    }
+  }
+  d->dict.cur = cur;
+  w->pos = v.pos;
+  *next = p;
+  return r;
+}
+
+// One code of a group split between two input spans.
+static int __attribute__((noinline)) DecodeSplit(LzwDecoder* d, ULONG c, LzwWindow* w) {
+  LzwCursor cur = d->dict.cur;
+  SpanCopy v;
+  TakeSpan(&v, w);
+  int r = DecodeCode(d, &cur, c, w, &v);
+  d->dict.cur = cur;
+  w->pos = v.pos;
+  return r;
 }
 
 int LzwDecode(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
   if (d->mode == LZW_MODE_FAILED) return LZW_FAILED;
   SpanStarted(d, w);
-  LzwCursor cur = d->dict.cur;
   const BYTE* p = *next;
   int r = LZW_NEED_INPUT;
   for (;;) {
     if (d->phase == 0) {
-      while (end - p >= 3) {
-        USHORT c1 = (USHORT)((p[0] << 4) | (p[1] >> 4));
-        if (end - p >= 6) {
-          // The entries of the next group's codes, ahead of their use.
-          __builtin_prefetch(&d->dict.e[(p[3] << 4) | (p[4] >> 4)]);
-          __builtin_prefetch(&d->dict.e[((p[4] & 0x0F) << 8) | p[5]]);
-          __builtin_prefetch(&d->rec[(p[3] << 4) | (p[4] >> 4)]);
-          __builtin_prefetch(&d->rec[((p[4] & 0x0F) << 8) | p[5]]);
-        }
-        if (c1 == LZW_END_CODE) {
-          p += 2;
-          r = LZW_ENDED;
-          goto out;
-        }
-        if (DecodeCode(d, &cur, c1, w) == LZW_FAILED) goto failed;
-        USHORT c2 = (USHORT)(((p[1] & 0x0F) << 8) | p[2]);
-        p += 3;
-        if (c2 == LZW_END_CODE) {
-          r = LZW_ENDED;
-          goto out;
-        }
-        if (DecodeCode(d, &cur, c2, w) == LZW_FAILED) goto failed;
-      }
+      r = DecodeGroups(d, &p, end, w);
+      if (r != LZW_NEED_INPUT) break;
     }
-    if (p == end) goto out;
+    if (p == end) break;
     // A group split between two input spans, byte by byte.
     BYTE b = *p++;
     if (d->phase == 0) {
@@ -216,26 +269,23 @@ int LzwDecode(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
       d->phase = 1;
       continue;
     }
-    USHORT c;
+    ULONG c;
     if (d->phase == 1) {
-      c = (USHORT)((d->hold << 4) | (b >> 4));
+      c = ((ULONG)d->hold << 4) | (b >> 4);
       d->hold = (USHORT)(b & 0x0F);
       d->phase = 2;
     } else {
-      c = (USHORT)((d->hold << 8) | b);
+      c = ((ULONG)d->hold << 8) | b;
       d->phase = 0;
     }
     if (c == LZW_END_CODE) {
       d->phase = 0;
       r = LZW_ENDED;
-      goto out;
+      break;
     }
-    if (DecodeCode(d, &cur, c, w) == LZW_FAILED) goto failed;
+    r = DecodeSplit(d, c, w);
+    if (r == LZW_FAILED) break;
   }
-failed:
-  r = LZW_FAILED;
-out:
-  d->dict.cur = cur;
   *next = p;
   return r;
 }

@@ -56,7 +56,6 @@ struct LzwDecoder {
   USHORT hold;                  // bits of the group kept between input spans
   int mode;
   ULONG error;                  // why decoding failed (LZW_DATA_ERROR or the window's code)
-  ULONG codes;                  // codes decoded in this stream (where a failure happened)
   BYTE scratch[LZW_MAX_CHAIN + 1];  // a walked string that must be emitted in pieces
   BYTE literal[256 + 16];           // byte k at offset k, read in whole chunks
 };
