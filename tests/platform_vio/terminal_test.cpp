@@ -29,8 +29,7 @@ TEST(VioTerminal, ScreenIsDrawnAndTheTerminalComesBack) {
   EXPECT_NE(std::string::npos, coloured.find("\x1b[30m\x1b[47m\u2551 Probe! \u2551")) << coloured;
   EXPECT_NE(std::string::npos, coloured.find("\x1b[97m\x1b[44m")) << coloured;
 
-  pane.keys("Enter");
-  ASSERT_TRUE(pane.wait_for("rc=0")) << pane.screen();
+  ASSERT_TRUE(pane.press_until("Enter", "rc=0")) << pane.screen();
   EXPECT_FALSE(pane.alternate_on());
   screen = pane.screen();
   EXPECT_NE(std::string::npos, screen.find("before-the-screen"));

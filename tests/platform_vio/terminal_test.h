@@ -32,6 +32,16 @@ class TmuxPane {
   bool wait_for(const std::string& text, int timeout_ms = 15000) {
     return wait_until([&] { return screen().find(text) != std::string::npos; }, timeout_ms);
   }
+  // Presses keys until the pane shows text. A program empties the keyboard
+  // buffer when it starts waiting, just after its screen is drawn: keys that
+  // come in that moment are dropped, as a user's typing ahead is.
+  bool press_until(const std::string& keys, const std::string& text, int tries = 5) {
+    for (int i = 0; i < tries; i++) {
+      this->keys(keys);
+      if (wait_for(text, 3000)) return true;
+    }
+    return false;
+  }
 
  private:
   static std::string quote(const std::string& s) {

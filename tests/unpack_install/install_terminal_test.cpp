@@ -39,8 +39,7 @@ TEST_F(InstallTerminal, PromptOnTheTerminal) {
   EXPECT_TRUE(contains(pane.screen(true), "\x1b[34m\x1b[47m")) << pane.screen(true);
 
   fs::copy_file(root / "IMG/DISK_0/ONE.TXT", root / "a/ONE.TXT");
-  pane.keys("Enter");
-  ASSERT_TRUE(pane.wait_for("rc=0")) << pane.screen();
+  ASSERT_TRUE(pane.press_until("Enter", "rc=0")) << pane.screen();
   EXPECT_FALSE(pane.alternate_on());
   std::string screen = pane.screen();
   EXPECT_TRUE(contains(screen, "before-install")) << screen;
