@@ -94,7 +94,9 @@ ULONG NextPathComponent(PCSZ text, PSZ comp)
   if (!*text) return 0;
   ULONG len = 0;
   while (text[len] && text[len] != '\\') {
-    if (len >= 49) return 0;
+    // Long names are kept whole: cut short, the path would name the
+    // parent directory instead.
+    if (len >= CCH_COMPONENT - 2) return 0;
     comp[len] = text[len];
     len++;
   }

@@ -7,7 +7,7 @@
 #include <os2.h>
 
 #define CHAR_BLANK_MARK ((CHAR)0xFA)  // stands for a blank inside a field name
-#define CCH_COMPONENT 52
+#define CCH_COMPONENT 257
 
 // Bounded copy and append: the result is always terminated; both return
 // FALSE (and leave as much as fitted) when the text did not fit.
@@ -39,13 +39,13 @@ void TrimDirTail(PSZ dir, ULONG cbDir);
 // Copies the component at text (up to the next backslash or the end) into
 // comp (CCH_COMPONENT bytes) followed by a backslash. Returns the characters
 // consumed (the separator included when there is one), or 0 at the end of
-// the text or for a component of 50 characters or more.
+// the text or for a component longer than any name (255 characters).
 ULONG NextPathComponent(PCSZ text, PSZ comp);
 
 // For a path ending in a backslash: drops empty and ".\" components and
 // resolves "..\" against the component before it. A "..\" with nothing before
-// it leaves the whole path as it was given; a component of 50 characters or
-// more ends the path before it. Never fails.
+// it leaves the whole path as it was given; a component longer than any
+// name ends the path before it. Never fails.
 void CanonicalizePath(PSZ path);
 
 // Resolves a typed directory (changed in place, cbText bytes) against base:

@@ -62,7 +62,9 @@ TEST(NextPathComponent, Table)
   const ComponentCase cases[] = {
     {"data\\rest\\", 5, "data\\"}, {"\\rest", 1, "\\"}, {"last", 4, "last\\"},
     {"", 0, ""}, {std::string(49, 'n') + "\\", 50, std::string(49, 'n') + "\\"},
-    {std::string(50, 'n') + "\\", 0, ""},
+    {std::string(60, 'n') + "\\", 61, std::string(60, 'n') + "\\"},
+    {std::string(255, 'n') + "\\", 256, std::string(255, 'n') + "\\"},
+    {std::string(256, 'n') + "\\", 0, ""},
   };
   for (const ComponentCase& c : cases) {
     char comp[CCH_COMPONENT] = "";
@@ -75,7 +77,7 @@ TEST(NextPathComponent, Table)
 
 TEST(CanonicalizePath, Table)
 {
-  const std::string longComp(50, 'l');
+  const std::string longComp(60, 'l');
   const TextCase cases[] = {
     {"c:\\data\\.\\reports\\..\\sheets\\", "c:\\data\\sheets\\"},
     {"c:\\data\\\\sheets\\", "c:\\data\\sheets\\"},
@@ -93,7 +95,10 @@ TEST(CanonicalizePath, Table)
   char buf[CCH_PATHNAME];
   snprintf(buf, sizeof buf, "c:\\data\\%s\\sheets\\", longComp.c_str());
   CanonicalizePath(buf);
-  EXPECT_STREQ("c:\\data\\", buf) << "a component of 50 characters ends the path before it";
+  EXPECT_EQ("c:\\data\\" + longComp + "\\sheets\\", std::string(buf)) << "a long name is kept whole";
+  snprintf(buf, sizeof buf, "c:\\data\\.\\%s\\..\\sheets\\", longComp.c_str());
+  CanonicalizePath(buf);
+  EXPECT_STREQ("c:\\data\\sheets\\", buf);
 }
 
 struct ResolveCase { const char* base; const char* text; LONG found; const char* out; };
