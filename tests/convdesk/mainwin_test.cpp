@@ -128,6 +128,10 @@ struct TypedCase {
   const char* message;   // the message shown, or NULL
 };
 
+// Cases print as their names, so that the test names stay the same from
+// one build to the next.
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
 class TypedTest : public MainWindowTest, public ::testing::WithParamInterface<TypedCase> {};
 
 TEST_P(TypedTest, TranslateInterpretsTheField)

@@ -22,6 +22,10 @@ struct SettingsCase {
   const char* savedSrc, *savedDst, *savedType;
 };
 
+// Cases print as their names, so that the test names stay the same from
+// one build to the next.
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+
 class SettingsTest : public ProgramTest, public ::testing::WithParamInterface<SettingsCase> {};
 
 TEST_P(SettingsTest, LoadedShownAndSavedAfterExit)
