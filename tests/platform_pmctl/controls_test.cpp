@@ -303,6 +303,7 @@ MRESULT EXPENTRY ScrollOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 TEST(ScrollBar, PressesReportToTheOwnerWhichSetsThePosition) {
   Watchdog dog;
   PmThread pm;
+  g_scrolls.clear();
   Template t("Scroll", WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR | FCF_DLGBORDER, 10, 10, 60, 120);
   t.item(kScroll, "", 31, WS_VISIBLE | SBS_VERT, 20, 5, 10, 100);
   HWND dlg = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, ScrollOwnerProc, t.build(), nullptr);
