@@ -4,19 +4,23 @@
 # files taken from this system. Prints medians over the runs: MB/s of
 # output and peak resident memory.
 #
-#   bench/unpack-bench.sh [--quick] [--runs N] [--size MB] [BUILD_DIR]
+#   bench/unpack-bench.sh [--quick] [--runs N] [--size MB] [--baseline DIR] [BUILD_DIR]
 #
 # BUILD_DIR defaults to build/release (configure it with the release preset).
+# --baseline DIR adds the unpack of another build (an earlier commit) to
+# the same rounds, so that both meet the same load.
 set -eu
 cd "$(dirname "$0")/.."
 size_mb=200
 runs=10
 build=build/release
+baseline=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) size_mb=40; runs=5 ;;
     --runs) runs=$2; shift ;;
     --size) size_mb=$2; shift ;;
+    --baseline) baseline=$2; shift ;;
     *) build=$1 ;;
   esac
   shift
@@ -27,6 +31,11 @@ done
 pack=$build/bin/pack
 unpack=$build/bin/unpack
 [ -x "$pack" ] && [ -x "$unpack" ] || { echo "build $build first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
+pack=$(cd "$build/bin" && pwd)/pack
+if [ -n "$baseline" ]; then
+  [ -x "$baseline/bin/unpack" ] || { echo "no unpack in $baseline/bin" >&2; exit 1; }
+  base_unpack=$(cd "$baseline/bin" && pwd)/unpack
+fi
 
 work=bench/out
 rm -rf "$work"
@@ -49,7 +58,7 @@ ls "$work/corpus" | LC_ALL=C sort > "$work/names"
 bytes=$(stat -c %s "$work/all")
 
 echo "corpus: $(wc -l < "$work/names") files, $bytes bytes; $runs runs each"
-( cd "$work/corpus" && "../../../$pack" ../corpus.pak $(cat ../names) )
+( cd "$work/corpus" && "$pack" ../corpus.pak $(cat ../names) )
 compress -b12 -c "$work/all" > "$work/all.Z"
 gzip -6 -c "$work/all" > "$work/all.gz"
 printf 'packed sizes: pack %s, compress -b12 %s, gzip -6 %s\n' \
@@ -65,7 +74,9 @@ measure() {
 }
 median() { LC_ALL=C sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 names=("unpack (3 threads)" "unpack (single thread)" "uncompress (-b12 file)" "gzip -d (-6 file)"
-       "pigz -d (-6 file)" "plain copy (cat)")
+       "pigz -d (-6 file)" "plain copy (cat)" "baseline unpack (3 thr.)" "baseline unpack (single)")
+tools="0 1 2 3 4 5"
+[ -n "$baseline" ] && tools="$tools 6 7"
 run_tool() {
   case $1 in
     0) measure "$unpack" 'C:\corpus.pak' 'C:\restore' ;;
@@ -74,6 +85,8 @@ run_tool() {
     3) measure sh -c "gzip -d -c '$work/all.gz' > '$work/copy'" ;;
     4) measure sh -c "pigz -d -c '$work/all.gz' > '$work/copy'" ;;
     5) measure sh -c "cat '$work/all' > '$work/copy'" ;;
+    6) measure "$base_unpack" 'C:\corpus.pak' 'C:\restore' ;;
+    7) measure env OS2_REALMODE=1 "$base_unpack" 'C:\corpus.pak' 'C:\restore' ;;
   esac
 }
 run_tool 0 >/dev/null
@@ -81,14 +94,18 @@ run_tool 0 >/dev/null
 echo "unpack output verified against the corpus"
 # Rounds of one run per tool, so that a change in the machine's load
 # touches every tool alike.
-for t in 0 1 2 3 4 5; do : > "$work/secs$t"; : > "$work/rss$t"; done
+for t in $tools; do : > "$work/secs$t"; : > "$work/rss$t"; done
 for i in $(seq "$runs"); do
-  for t in 0 1 2 3 4 5; do
+  for t in $tools; do
     run_tool $t | { read -r s m; echo "$s" >> "$work/secs$t"; echo "$m" >> "$work/rss$t"; }
   done
 done
-for t in 0 1 2 3 4 5; do
+for t in $tools; do
   s=$(median < "$work/secs$t"); m=$(median < "$work/rss$t")
   awk -v n="${names[$t]}" -v s="$s" -v m="$m" -v b="$bytes" \
     'BEGIN { printf "%-26s %8.1f MB/s %9.2f s %8.1f MiB peak RSS\n", n, (s > 0 ? b / s / 1e6 : 0), s, m / 1024 }'
 done
+# The decoder alone, from memory into a sink (no files, no threads).
+if [ -x "$build/bin/decode_bench" ]; then
+  "$build/bin/decode_bench" "$work/corpus.pak" --rounds "$runs"
+fi
