@@ -1,6 +1,10 @@
 // Input through the display's path (the robot): routing to the queue of the
 // thread that owns the target, order across threads, double clicks,
 // disabled windows, capture, activation by click and the key state table.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "pm/robot/robot.h"
@@ -105,6 +109,37 @@ TEST(Input, ClicksAndKeysReachTheOwningThreadInOrder) {
   EXPECT_EQ(g_log.items(), (std::vector<std::string>{"worker 2 down", "worker 2 up", "main 1 down",
                                                       "main 1 up", "worker 2 char a",
                                                       "worker 2 char \rvk8"}));
+}
+
+// Before its first message queue the program is still starting: a client
+// that waits for it to be idle must not go on yet. Runs in a process of its
+// own, where no queue has been made before.
+TEST(Robot, NotIdleBeforeTheFirstQueue) {
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  exe[n] = 0;
+  std::string command = std::string("OS2_IDLE_CHILD=1 ASAN_OPTIONS=detect_leaks=0 timeout 60 '") + exe +
+                        "' --gtest_filter=RobotChild.* 2>&1";
+  FILE* child = popen(command.c_str(), "r");
+  ASSERT_NE(child, nullptr);
+  std::string output;
+  char buf[512];
+  while (fgets(buf, sizeof buf, child)) output += buf;
+  int status = pclose(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+TEST(RobotChild, NotIdleBeforeTheFirstQueue) {
+  if (!std::getenv("OS2_IDLE_CHILD")) GTEST_SKIP() << "runs as the child of Robot.NotIdleBeforeTheFirstQueue";
+  Watchdog wd;
+  EXPECT_FALSE(robot::wait_idle(100));
+  {
+    Desk d;
+    EXPECT_TRUE(d.settle());
+  }
+  EXPECT_TRUE(robot::wait_idle(1000));  // every queue gone: nothing left to do
 }
 
 TEST(Input, DoubleClickAndDisabledWindows) {

@@ -127,9 +127,14 @@ static bool retrieve(Queue* q, const Filter& f, bool remove, bool wait, QMSG* ou
 // Idle: no input waits, and every queue has nothing to retrieve while its
 // thread waits for a message or for the answer to a send (a send counts as
 // open until its receiver takes it; what the receiver then does decides).
+// Set by the first WinCreateMsgQueue (lock held).
+static bool g_had_queue = false;
+
+// A program that has made no queue yet is still starting, so it is not idle;
+// one whose queues are all gone has nothing left to do.
 bool all_queues_idle() {
   Lock lk(mutex());
-  if (!system_input_empty()) return false;
+  if (!system_input_empty() || (all_queues().empty() && !g_had_queue)) return false;
   for (auto& q : all_queues()) {
     bool waiting = q->m_idle_wait || (q->m_thread && q->m_thread->m_sending > 0);
     if (!waiting || has_work(q.get())) return false;
@@ -171,6 +176,7 @@ HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG cmsg) {
   q->m_size = cmsg;
   ts.m_queue = q;
   all_queues().push_back(q);
+  g_had_queue = true;
   return q->m_hmq;
 }
 
