@@ -29,7 +29,7 @@ struct Bench {
   size_t size;
   size_t at;
   ULONG first;  // size of the first span
-  BYTE window[65536];
+  BYTE window[65536 + LZW_WINDOW_SLACK];
   LzwWindow w;
   int half;
   int ea_mode;

@@ -15,6 +15,11 @@
 // reaches limit the decoder calls full(ctx), which hands the bytes on and
 // sets pos, limit and the generations for the next span (or returns an
 // error code, which stops decoding).
+// The decoder copies short strings in whole chunks of 16 bytes, so it may read
+// up to 15 bytes past the end of a string that ends near the window's end:
+// the window's owner keeps this many readable bytes after the window.
+enum { LZW_WINDOW_SLACK = 16 };
+
 struct LzwWindow {
   BYTE* base;
   ULONG pos;

@@ -33,7 +33,7 @@ struct OutputHalf {
 
 struct Pipeline {
   InputBuffer in[2];
-  BYTE window[WINDOW_SIZE];
+  BYTE window[WINDOW_SIZE + LZW_WINDOW_SLACK];
   OutputHalf half[2];
   HEV data_written, entry_decided, output_closed, reader_ended, writer_ended;
   int created;

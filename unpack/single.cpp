@@ -13,7 +13,7 @@ namespace {
 
 struct SingleRun {
   BYTE input[INPUT_BUFFER_SIZE];
-  BYTE window[WINDOW_SIZE];
+  BYTE window[WINDOW_SIZE + LZW_WINDOW_SLACK];
   LzwWindow w;
   StreamRun run;
   int ea_mode;

@@ -29,7 +29,7 @@ ULONG ReadMemory(void* ctx, BYTE* buf, ULONG want, ULONG* got) {
 struct Run {
   MemorySource src;
   size_t span;
-  BYTE window[65536];
+  BYTE window[65536 + LZW_WINDOW_SLACK];
   LzwWindow w;
   int half;
   int ea_mode;

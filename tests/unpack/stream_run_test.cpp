@@ -71,7 +71,7 @@ std::vector<uint8_t> chain(const std::vector<Entry>& entries, int zero_groups, s
 struct Recorder {
   const uint8_t* data;
   size_t size, at, span;
-  BYTE window[65536];
+  BYTE window[65536 + LZW_WINDOW_SLACK];
   LzwWindow w;
   std::string current;
   std::string log;  // what the run told its owner

@@ -7,7 +7,10 @@
 #include <vector>
 
 struct WindowHarness {
-  BYTE window[65536];
+  // On the heap with exactly the slack the decoder may read, so that any
+  // read past it is caught by the address checker.
+  BYTE* window = new BYTE[65536 + LZW_WINDOW_SLACK];
+  ~WindowHarness() { delete[] window; }
   LzwWindow w;
   std::vector<uint8_t> out;
   ULONG span = 32767;   // bytes per half
@@ -33,7 +36,7 @@ struct WindowHarness {
   }
   void drain() { out.insert(out.end(), window + span_start(), window + w.pos); }
   void init() {
-    memset(window, 0xEE, sizeof window);
+    memset(window, 0xEE, 65536 + LZW_WINDOW_SLACK);
     w.base = window;
     w.full = full;
     w.ctx = this;
