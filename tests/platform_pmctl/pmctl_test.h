@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <os2.h>
 
+#include "pm_testing.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -20,56 +22,9 @@
 
 namespace pmctl {
 
-class Watchdog {
- public:
-  explicit Watchdog(int seconds = 30)
-      : m_thread([this, seconds] {
-          std::unique_lock<std::mutex> lk(m_mutex);
-          if (!m_cv.wait_for(lk, std::chrono::seconds(seconds), [this] { return m_done; })) {
-            std::fprintf(stderr, "watchdog: test still running after %d s (deadlock?)\n", seconds);
-            std::abort();
-          }
-        }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> lk(m_mutex);
-      m_done = true;
-    }
-    m_cv.notify_all();
-    m_thread.join();
-  }
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_cv;
-  bool m_done = false;
-  std::thread m_thread;
-};
-
-struct PmThread {
-  HAB m_hab = 0;
-  HMQ m_hmq = 0;
-  PmThread() {
-    m_hab = WinInitialize(0);
-    m_hmq = WinCreateMsgQueue(m_hab, 0);
-  }
-  ~PmThread() {
-    WinDestroyMsgQueue(m_hmq);
-    WinTerminate(m_hab);
-  }
-};
-
-template <class Cond>
-bool pump_until(HAB hab, Cond cond, int timeout_ms = 5000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  QMSG q;
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    if (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
-    else std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using pmtesting::PmThread;
+using pmtesting::Watchdog;
+using pmtesting::pump_until;
 
 // Dispatches what is queued until every queue is idle.
 inline void settle(HAB hab) {
