@@ -89,6 +89,7 @@ class Compiler {
   void dialog(std::vector<DialogItemSource>* items);
   void control_list(std::vector<DialogItemSource>* items, unsigned parent);
   bool control(std::vector<DialogItemSource>* items, unsigned parent);
+  void id_and_box(DialogItemSource* item, const char* what);
   void item_options(DialogItemSource* item);
   void file_resource(const Token& at, unsigned type, bool png);
   void raw_resource(const Token& at);
@@ -277,6 +278,19 @@ void Compiler::string_table(const Token&) {
   }
 }
 
+// "id, x, y, cx, cy" of a dialog or control statement.
+void Compiler::id_and_box(DialogItemSource* item, const char* what) {
+  item->m_id = id_value(what, true);
+  expect_punct(",");
+  item->m_x = static_cast<int>(expression());
+  expect_punct(",");
+  item->m_y = static_cast<int>(expression());
+  expect_punct(",");
+  item->m_cx = static_cast<int>(expression());
+  expect_punct(",");
+  item->m_cy = static_cast<int>(expression());
+}
+
 void Compiler::item_options(DialogItemSource* item) {
   for (;;) {
     const Token& t = m_lexer.peek();
@@ -337,15 +351,7 @@ bool Compiler::control(std::vector<DialogItemSource>* items, unsigned parent) {
     bool frame = keyword_is(head, "FRAME");
     item.m_text = string_arg("the control text");
     expect_punct(",");
-    item.m_id = id_value("control id", true);
-    expect_punct(",");
-    item.m_x = static_cast<int>(expression());
-    expect_punct(",");
-    item.m_y = static_cast<int>(expression());
-    expect_punct(",");
-    item.m_cx = static_cast<int>(expression());
-    expect_punct(",");
-    item.m_cy = static_cast<int>(expression());
+    id_and_box(&item, "control id");
     if (frame) {
       item.m_class_wc = 1;
     } else {
@@ -367,15 +373,7 @@ bool Compiler::control(std::vector<DialogItemSource>* items, unsigned parent) {
     unsigned icon = id_value("icon id");
     item.m_text = "#" + std::to_string(icon);
     expect_punct(",");
-    item.m_id = id_value("control id", true);
-    expect_punct(",");
-    item.m_x = static_cast<int>(expression());
-    expect_punct(",");
-    item.m_y = static_cast<int>(expression());
-    expect_punct(",");
-    item.m_cx = static_cast<int>(expression());
-    expect_punct(",");
-    item.m_cy = static_cast<int>(expression());
+    id_and_box(&item, "control id");
     item.m_class_wc = 5;
     default_style = SS_ICON | WS_VISIBLE;
     shortcut = true;
@@ -389,15 +387,7 @@ bool Compiler::control(std::vector<DialogItemSource>* items, unsigned parent) {
       item.m_text = string_arg("the control text");
       expect_punct(",");
     }
-    item.m_id = id_value("control id", true);
-    expect_punct(",");
-    item.m_x = static_cast<int>(expression());
-    expect_punct(",");
-    item.m_y = static_cast<int>(expression());
-    expect_punct(",");
-    item.m_cx = static_cast<int>(expression());
-    expect_punct(",");
-    item.m_cy = static_cast<int>(expression());
+    id_and_box(&item, "control id");
     item.m_class_wc = kind->m_class_wc;
     default_style = kind->m_default_style;
     shortcut = true;
@@ -438,15 +428,7 @@ void Compiler::dialog(std::vector<DialogItemSource>* items) {
   frame.m_class_wc = 1;
   frame.m_text = string_arg("the dialog title");
   expect_punct(",");
-  frame.m_id = id_value("dialog id", true);
-  expect_punct(",");
-  frame.m_x = static_cast<int>(expression());
-  expect_punct(",");
-  frame.m_y = static_cast<int>(expression());
-  expect_punct(",");
-  frame.m_cx = static_cast<int>(expression());
-  expect_punct(",");
-  frame.m_cy = static_cast<int>(expression());
+  id_and_box(&frame, "dialog id");
   frame.m_style = FS_NOBYTEALIGN | FS_DLGBORDER | WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS;
   if (take_punct(",")) {
     long long clear;

@@ -2,6 +2,7 @@
 // the control program's calls, so the drive table and the case-insensitive
 // name lookup apply to the library's name as to any other file.
 #include "pm/help/library.h"
+#include "host/text_lines.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -45,13 +46,9 @@ int help_library_parse(const std::string& text, HelpLibrary* library) {
   bool in_paragraph = false;
   int line_no = 0;
   size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
+  std::string line;
+  while (next_text_line(text, &pos, &line)) {
     ++line_no;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.compare(0, 2, ".;") == 0) continue;  // comment
     if (line.size() >= 2 && line[0] == '.' && line[1] != '.') {
       std::string word, rest;

@@ -1,5 +1,6 @@
 // Text form of the profiles: parsing and writing (format in profile_store.h).
 #include "pm/shell/profile_store.h"
+#include "host/text_lines.h"
 
 #include <algorithm>
 
@@ -113,13 +114,9 @@ int profile_parse(const std::string& text, ProfileStore* store) {
   bool in_app = false;
   int line_no = 0;
   size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
+  std::string line;
+  while (next_text_line(text, &pos, &line)) {
     ++line_no;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == ';') continue;
     if (line[0] == '[') {
       if (line.size() < 3 || line.back() != ']') return line_no;
