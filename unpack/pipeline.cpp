@@ -145,7 +145,17 @@ ULONG MoreInput(void*, const BYTE** next, const BYTE** end) {
   return 0;
 }
 
+// The writer's core has just read the span's lines to write them out, so
+// each holds a copy the decoder's first store to the line must first
+// invalidate; stores stall on that one line after another. Rewriting one
+// byte of every line, unchanged, takes them all back at once.
+void ClaimSpan(ULONG start, ULONG limit) {
+  volatile BYTE* p = P.window + start;
+  for (ULONG i = 0; i < limit; i += 64) p[i] = p[i];
+}
+
 void StartSpan(int k, ULONG limit) {
+  ClaimSpan(P.half[k].start, limit);
   P.decoder_half = k;
   P.w.pos = P.half[k].start;
   P.w.limit = P.half[k].start + limit;
