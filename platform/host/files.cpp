@@ -212,8 +212,8 @@ APIRET file_close(HFILE hf) {
 
 APIRET file_read(HFILE hf, void* buf, ULONG cb, ULONG* actual) {
   *actual = 0;
-  HandleInfo h;
-  if (!handle_get(hf, &h)) return ERROR_INVALID_HANDLE;
+  HandleIo h;
+  if (!handle_io(hf, &h)) return ERROR_INVALID_HANDLE;
   if (h.dasd) return ERROR_NOT_SUPPORTED;
   if (h.access == OPEN_ACCESS_WRITEONLY) return ERROR_ACCESS_DENIED;
   ULONG done = 0;
@@ -228,7 +228,7 @@ APIRET file_read(HFILE hf, void* buf, ULONG cb, ULONG* actual) {
     done += (ULONG)n;
     // Pipes and terminals deliver what they have; only files are filled up.
     struct stat st;
-    if (fstat(h.fd, &st) == 0 && !S_ISREG(st.st_mode)) break;
+    if (done < cb && fstat(h.fd, &st) == 0 && !S_ISREG(st.st_mode)) break;
   }
   *actual = done;
   return NO_ERROR;
@@ -236,8 +236,8 @@ APIRET file_read(HFILE hf, void* buf, ULONG cb, ULONG* actual) {
 
 APIRET file_write(HFILE hf, const void* buf, ULONG cb, ULONG* actual) {
   *actual = 0;
-  HandleInfo h;
-  if (!handle_get(hf, &h)) return ERROR_INVALID_HANDLE;
+  HandleIo h;
+  if (!handle_io(hf, &h)) return ERROR_INVALID_HANDLE;
   if (h.dasd) return ERROR_NOT_SUPPORTED;
   if (h.access == OPEN_ACCESS_READONLY) return ERROR_ACCESS_DENIED;
   ULONG done = 0;

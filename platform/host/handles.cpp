@@ -48,12 +48,9 @@ HFILE handle_add(const HandleInfo& info) {
   return (HFILE)info.fd;
 }
 
-static bool lookup_locked(HFILE h, HandleInfo* out) {
+static HandleInfo* lookup_locked(HFILE h) {
   auto it = g_handles.find(h);
-  if (it != g_handles.end()) {
-    *out = it->second;
-    return true;
-  }
+  if (it != g_handles.end()) return &it->second;
   if (h <= 2 && fcntl((int)h, F_GETFD) != -1) {
     HandleInfo std_info;
     std_info.fd = (int)h;
@@ -63,21 +60,33 @@ static bool lookup_locked(HFILE h, HandleInfo* out) {
                       : acc == O_WRONLY ? OPEN_ACCESS_WRITEONLY
                                         : OPEN_ACCESS_READWRITE;
     std_info.share = OPEN_SHARE_DENYNONE;
-    g_handles[h] = std_info;
-    *out = std_info;
-    return true;
+    return &(g_handles[h] = std_info);
   }
-  return false;
+  return nullptr;
 }
 
 bool handle_get(HFILE h, HandleInfo* out) {
   std::lock_guard<std::mutex> guard(g_lock);
-  return lookup_locked(h, out);
+  HandleInfo* info = lookup_locked(h);
+  if (info) *out = *info;
+  return info != nullptr;
+}
+
+bool handle_io(HFILE h, HandleIo* out) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  HandleInfo* info = lookup_locked(h);
+  if (!info) return false;
+  out->fd = info->fd;
+  out->access = info->access;
+  out->dasd = info->dasd;
+  return true;
 }
 
 bool handle_take(HFILE h, HandleInfo* out) {
   std::lock_guard<std::mutex> guard(g_lock);
-  if (!lookup_locked(h, out)) return false;
+  HandleInfo* info = lookup_locked(h);
+  if (!info) return false;
+  *out = *info;
   g_handles.erase(h);
   return true;
 }

@@ -26,6 +26,14 @@ struct HandleInfo {
 HFILE handle_add(const HandleInfo& info);
 // Copies a handle's record; false for a handle that is not open.
 bool handle_get(HFILE h, HandleInfo* out);
+// What reading and writing need of a handle's record, without copying the
+// rest; false for a handle that is not open.
+struct HandleIo {
+  int fd;
+  ULONG access;
+  bool dasd;
+};
+bool handle_io(HFILE h, HandleIo* out);
 // Removes a handle from the table; false when it is not open.
 bool handle_take(HFILE h, HandleInfo* out);
 
