@@ -3,17 +3,22 @@
 // a first read up to a sector boundary, two output halves of 32,767 bytes),
 // and each full half goes to a sink instead of a file.
 //
-//   decode_bench PACKED [--rounds N] [--out FILE] [--dict] [--sink none|sum]
+//   decode_bench PACKED [--rounds N] [--out FILE] [--dict] [--sink none|sum] [--upkeep-thread] [--copy-thread]
 //
 // --out writes the restored bytes (all files of the chain, one after the
 // other) for a comparison with the corpus. --dict times only the dictionary
 // steps (new entry, attach) over the stream's codes, without any output.
+// --upkeep-thread runs the dictionary's upkeep on a thread of its own, as
+// the restore does; --copy-thread copies each half out on another thread.
 // Prints the best round: ns per code and MB/s of output.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "lzw_decode.h"
@@ -70,10 +75,49 @@ void StartSpan(int half, ULONG limit) {
   B.w.intact_gen = B.w.gen - 1;
 }
 
+// --copy-thread: a second thread copies each full half out, as the writer
+// thread's write does, so that the window's lines move between cores.
+struct Copier {
+  const BYTE* from;
+  size_t n;
+  ULONG job;   // set by the decoder
+  ULONG done;  // set by the copier
+  ULONG stop;
+  BYTE sink[65536];
+};
+Copier Cp;
+int UseCopier;
+
+void CopierWait() {
+  while (__atomic_load_n(&Cp.done, __ATOMIC_ACQUIRE) != Cp.job) __builtin_ia32_pause();
+}
+
+void CopierRun() {
+  ULONG seen = 0;
+  for (;;) {
+    ULONG job = __atomic_load_n(&Cp.job, __ATOMIC_ACQUIRE);
+    if (job == seen) {
+      if (__atomic_load_n(&Cp.stop, __ATOMIC_ACQUIRE)) return;
+      __builtin_ia32_pause();
+      continue;
+    }
+    memcpy(Cp.sink, Cp.from, Cp.n);
+    seen = job;
+    __atomic_store_n(&Cp.done, job, __ATOMIC_RELEASE);
+  }
+}
+
 void Drain() {
   const BYTE* from = B.window + (B.half ? HALF + 1 : 0);
   size_t n = B.window + B.w.pos - from;
   B.out_bytes += n;
+  if (UseCopier) {
+    CopierWait();
+    Cp.from = from;
+    Cp.n = n;
+    __atomic_store_n(&Cp.job, Cp.job + 1, __ATOMIC_RELEASE);
+    return;
+  }
   if (B.out != NULL) fwrite(from, 1, n, B.out);
   if (B.sum) {
     // A cheap look at every byte, as a write would have.
@@ -179,22 +223,44 @@ void DictSteps(LzwDict* d, const std::vector<USHORT>& codes) {
 
 LzwDict DictCopy;
 
+struct Waker {
+  std::mutex lock;
+  std::condition_variable cv;
+  bool posted = false;
+};
+Waker Wake;
+LzwUpkeep Upkeep;
+
+void WakeUpkeep(void*) {
+  std::lock_guard<std::mutex> hold(Wake.lock);
+  Wake.posted = true;
+  Wake.cv.notify_one();
+}
+
+void WaitUpkeep(void*) {
+  std::unique_lock<std::mutex> hold(Wake.lock);
+  Wake.cv.wait(hold, [] { return Wake.posted; });
+  Wake.posted = false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* path = NULL;
   const char* out_path = NULL;
-  int rounds = 5, dict = 0;
+  int rounds = 5, dict = 0, upkeep_thread = 0;
   B.sum = 1;
   for (int k = 1; k < argc; k++) {
     if (!strcmp(argv[k], "--rounds") && k + 1 < argc) rounds = atoi(argv[++k]);
     else if (!strcmp(argv[k], "--out") && k + 1 < argc) out_path = argv[++k];
     else if (!strcmp(argv[k], "--dict")) dict = 1;
+    else if (!strcmp(argv[k], "--upkeep-thread")) upkeep_thread = 1;
+    else if (!strcmp(argv[k], "--copy-thread")) UseCopier = 1;
     else if (!strcmp(argv[k], "--sink") && k + 1 < argc) B.sum = strcmp(argv[++k], "none") != 0;
     else path = argv[k];
   }
   if (path == NULL) {
-    fprintf(stderr, "usage: decode_bench PACKED [--rounds N] [--out FILE] [--dict] [--sink none|sum]\n");
+    fprintf(stderr, "usage: decode_bench PACKED [--rounds N] [--out FILE] [--dict] [--sink none|sum] [--upkeep-thread] [--copy-thread]\n");
     return 2;
   }
   FILE* f = fopen(path, "rb");
@@ -220,6 +286,13 @@ int main(int argc, char** argv) {
   }
   std::vector<USHORT> codes;
   CollectCodes(data_offset, &codes);
+  std::thread upkeeper, copier;
+  if (UseCopier) copier = std::thread(CopierRun);
+  if (upkeep_thread) {
+    LzwUpkeepInit(&Upkeep, WakeUpkeep, NULL);
+    upkeeper = std::thread([] { LzwUpkeepLoop(&Upkeep, WaitUpkeep); });
+    LzwDecoderUseUpkeep(&S.dec, &Upkeep);
+  }
 
   if (out_path != NULL) {
     B.out = fopen(out_path, "wb");
@@ -252,6 +325,17 @@ int main(int argc, char** argv) {
     }
     double t = Now() - t0;
     if (t < best) best = t;
+  }
+  if (upkeep_thread) {
+    LzwDecoderUseUpkeep(&S.dec, NULL);
+    __atomic_store_n(&Upkeep.stop, 1, __ATOMIC_RELEASE);
+    WakeUpkeep(NULL);
+    upkeeper.join();
+  }
+  if (UseCopier) {
+    CopierWait();
+    __atomic_store_n(&Cp.stop, 1, __ATOMIC_RELEASE);
+    copier.join();
   }
   size_t ncodes = 0;
   for (USHORT c : codes) ncodes += c != 0;

@@ -4,13 +4,29 @@
 #include "lzw_decode.h"
 #include <string.h>
 
+// The literals' records point into the table after the window and always
+// belong to the current span.
+static void KeepLiterals(LzwDecoder* d) {
+  for (ULONG k = 1; k <= LZW_LITERALS; k++) {
+    LzwRecord r = {LZW_LITERAL_TABLE + k - 1, 1, d->span_gen};
+    d->rec[k] = r;
+  }
+}
+
 // Anything that may have changed a string some record depends on: forget
 // every record so that all strings are walked from now on.
 static void ForgetRecords(LzwDecoder* d) {
   for (int k = 0; k <= LZW_ENTRIES; k++) d->rec[k].len = 0;
+  KeepLiterals(d);
+}
+
+void LzwDecoderUseUpkeep(LzwDecoder* d, LzwUpkeep* u) {
+  d->upkeep = u;
+  if (u != NULL) d->read_to = d->emitted = d->made = u->read_to;
 }
 
 void LzwDecoderReset(LzwDecoder* d) {
+  if (d->upkeep != NULL) LzwUpkeepReset(d->upkeep);
   LzwReset(&d->dict);
   ForgetRecords(d);
   d->gen_epoch = 0;
@@ -18,7 +34,6 @@ void LzwDecoderReset(LzwDecoder* d) {
   d->hold = 0;
   d->mode = LZW_MODE_RUNNING;
   d->error = 0;
-  for (int k = 0; k < 256; k++) d->literal[k] = (BYTE)k;
 }
 
 static int Fail(LzwDecoder* d, ULONG error) {
@@ -56,9 +71,14 @@ static void WalkInto(const LzwDict* dict, USHORT c, ULONG len, BYTE* out) {
 // The window started a new span: records are compared by the low 16 bits
 // of their span, so records from 65,536 spans ago must not look current.
 static ULONG SpanStarted(LzwDecoder* d, LzwWindow* w) {
+  BYTE* table = w->base + LZW_LITERAL_TABLE;
+  for (ULONG k = 0; k < 256; k++) table[k] = (BYTE)k;
+  d->span_gen = (USHORT)w->gen;
   if ((w->gen >> 16) != d->gen_epoch) {
     d->gen_epoch = w->gen >> 16;
     ForgetRecords(d);
+  } else {
+    KeepLiterals(d);
   }
   return 0;
 }
@@ -121,35 +141,43 @@ static inline void TakeSpan(SpanCopy* v, const LzwWindow* w) {
   v->age = w->gen - w->intact_gen;
 }
 
-// Always inlined into the decode loop, so that the cursor and the span
-// copy stay in registers there.
+// Always inlined into the decode loops, so that the cursor and the span
+// copy stay in registers there. With made (an entry chosen by the upkeep
+// thread, with its flag) the dictionary's list is not touched here: only
+// the new entry's parent is set, for strings that must be walked.
 static inline __attribute__((always_inline)) int DecodeCode(LzwDecoder* d, LzwCursor* s, ULONG c,
-                                                            LzwWindow* w, SpanCopy* v) {
+                                                            LzwWindow* w, SpanCopy* v, int upkept,
+                                                            ULONG made) {
   LzwLinks* e = d->dict.e;
   if (c > s->last_code) return Fail(d, LZW_DATA_ERROR);
-  if (s->last_code == LZW_LAST_CODE && e[s->head].child_count != 0) {
-    // An entry with children is about to be recycled: strings below it
-    // change, so no record can be trusted any more.
-    ForgetRecords(d);
-  }
-  ULONG n = LzwStepChooseNew(e, s);
-  if (s->last_code == LZW_LAST_CODE) {
-    // The oldest leaves are cold entries: fetch the next head's
-    // successor and parent now, two codes before they are needed.
-    const LzwLinks* head = &e[e[n].leaf_next];
-    __builtin_prefetch(&e[head->leaf_next]);
-    __builtin_prefetch(&e[head->parent]);
+  ULONG n;
+  if (upkept) {
+    // An entry with children was recycled: strings below it change, so no
+    // record can be trusted any more.
+    if (LZW_RARELY(made & LZW_UPKEEP_FORGET)) ForgetRecords(d);
+    n = made & LZW_LAST_CODE;
+    if (s->last_code < LZW_LAST_CODE) s->last_code++;
+  } else {
+    if (s->last_code == LZW_LAST_CODE && e[s->head].child_count != 0) ForgetRecords(d);
+    n = LzwStepChooseNew(e, s);
+    if (s->last_code == LZW_LAST_CODE) {
+      // The oldest leaves are cold entries: fetch the next head's
+      // successor and parent now, two codes before they are needed.
+      const LzwLinks* head = &e[e[n].leaf_next];
+      __builtin_prefetch(&e[head->leaf_next]);
+      __builtin_prefetch(&e[head->parent]);
+    }
   }
 
   ULONG start = v->pos;
   USHORT gen = (USHORT)v->gen;
   LzwRecord* cr = &d->rec[c];
   int literal = c <= LZW_LITERALS;
-  ULONG len = literal ? 1 : cr->len;
-  int known = literal || (len != 0 && (USHORT)(gen - cr->gen) <= v->age);
+  ULONG len = cr->len;
+  int known = len != 0 && (USHORT)(gen - cr->gen) <= v->age;
   int whole = 1;  // the string went into one span without a switch
   if (known && v->pos + len + COPY_CHUNK <= v->limit) {
-    const BYTE* src = literal ? d->literal + (c - 1) : v->base + cr->pos;
+    const BYTE* src = v->base + cr->pos;
     BYTE* dst = v->base + v->pos;
     d->dict.last_byte[s->pending] = src[0];
     // All but the last byte come from the earlier occurrence, which ends at
@@ -177,21 +205,23 @@ static inline __attribute__((always_inline)) int DecodeCode(LzwDecoder* d, LzwCu
   // recent occurrence. n's string is c's followed by the next code's first
   // byte, which lands right after it unless the window switched in
   // between. An entry that becomes its own parent has no string and must
-  // never be copied. A literal keeps no record: its store goes to the
-  // spare one.
+  // never be copied. A literal keeps its record in the table: its store
+  // goes to the spare one.
   LzwRecord* nr = &d->rec[n];
   if (whole && n != c) {
-    LzwRecord* kr = &d->rec[LzwPick(literal, LZW_ENTRIES, c)];
-    kr->pos = (USHORT)start;
-    kr->len = (USHORT)len;
-    kr->gen = gen;
-    nr->pos = (USHORT)start;
-    nr->len = (USHORT)(len + 1);
-    nr->gen = gen;
+    LzwRecord kept = {start, (USHORT)len, gen};
+    LzwRecord made = {start, (USHORT)(len + 1), gen};
+    d->rec[LzwPick(literal, LZW_ENTRIES, c)] = kept;
+    *nr = made;
   } else {
     nr->len = 0;
   }
-  LzwStepAttach(e, s, c, n);
+  if (upkept) {
+    e[n].parent = (USHORT)c;
+    s->pending = n;
+  } else {
+    LzwStepAttach(e, s, c, n);
+  }
   return LZW_NEED_INPUT;
 }
 
@@ -219,7 +249,7 @@ static int DecodeGroups(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWi
       r = LZW_ENDED;
       break;
     }
-    if (DecodeCode(d, &cur, c1, w, &v) == LZW_FAILED) {
+    if (DecodeCode(d, &cur, c1, w, &v, 0, 0) == LZW_FAILED) {
       r = LZW_FAILED;
       break;
     }
@@ -229,7 +259,7 @@ static int DecodeGroups(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWi
       r = LZW_ENDED;
       break;
     }
-    if (DecodeCode(d, &cur, c2, w, &v) == LZW_FAILED) {
+    if (DecodeCode(d, &cur, c2, w, &v, 0, 0) == LZW_FAILED) {
       r = LZW_FAILED;
       break;
     }
@@ -245,15 +275,124 @@ static int __attribute__((noinline)) DecodeSplit(LzwDecoder* d, ULONG c, LzwWind
   LzwCursor cur = d->dict.cur;
   SpanCopy v;
   TakeSpan(&v, w);
-  int r = DecodeCode(d, &cur, c, w, &v);
+  int r = DecodeCode(d, &cur, c, w, &v, 0, 0);
   d->dict.cur = cur;
   w->pos = v.pos;
   return r;
 }
 
+enum { READ_PUBLISH_EVERY = 256 };
+
+// The ring's lines were last read by the upkeep's core: each is asked for
+// in ownership well before it is written.
+static inline void PutCode(LzwDecoder* d, ULONG c) {
+  USHORT* ring = d->upkeep->code;
+  __builtin_prefetch(&ring[(d->read_to + 512) & LZW_UPKEEP_MASK], 1);
+  ring[d->read_to++ & LZW_UPKEEP_MASK] = (USHORT)c;
+}
+
+// Reads codes into the upkeep's ring until an end code, the end of the
+// input, or a full ring, publishing them as it goes. Returns 1 at an end
+// code (*next past the byte that holds it).
+static int ReadCodes(LzwDecoder* d, const BYTE** next, const BYTE* end) {
+  LzwUpkeep* u = d->upkeep;
+  const BYTE* p = *next;
+  ULONG room_end = d->emitted + LZW_UPKEEP_RING;
+  ULONG published = d->read_to;
+  int ended = 0;
+  for (;;) {
+    if (d->read_to - published >= READ_PUBLISH_EVERY) {
+      LzwUpkeepPublish(u, d->read_to);
+      published = d->read_to;
+    }
+    if (d->phase == 0 && end - p >= 3 && room_end - d->read_to >= 2) {
+      ULONG c1 = ((ULONG)p[0] << 4) | (p[1] >> 4);
+      if (c1 == LZW_END_CODE) {
+        p += 2;
+        ended = 1;
+        break;
+      }
+      PutCode(d, c1);
+      ULONG c2 = ((ULONG)(p[1] & 0x0F) << 8) | p[2];
+      p += 3;
+      if (c2 == LZW_END_CODE) {
+        ended = 1;
+        break;
+      }
+      PutCode(d, c2);
+      continue;
+    }
+    if (p == end || d->read_to == room_end) break;
+    // A group split between two input spans, byte by byte.
+    BYTE b = *p++;
+    if (d->phase == 0) {
+      d->hold = b;
+      d->phase = 1;
+      continue;
+    }
+    ULONG c;
+    if (d->phase == 1) {
+      c = ((ULONG)d->hold << 4) | (b >> 4);
+      d->hold = (USHORT)(b & 0x0F);
+      d->phase = 2;
+    } else {
+      c = ((ULONG)d->hold << 8) | b;
+      d->phase = 0;
+    }
+    if (c == LZW_END_CODE) {
+      d->phase = 0;
+      ended = 1;
+      break;
+    }
+    PutCode(d, c);
+  }
+  if (d->read_to != published) LzwUpkeepPublish(u, d->read_to);
+  *next = p;
+  return ended;
+}
+
+// Emits every code read so far, each once the upkeep has chosen its entry.
+static int EmitCodes(LzwDecoder* d, LzwWindow* w) {
+  LzwUpkeep* u = d->upkeep;
+  LzwCursor cur = d->dict.cur;
+  SpanCopy v;
+  TakeSpan(&v, w);
+  ULONG k = d->emitted, to = d->read_to, made = d->made;
+  int r = LZW_NEED_INPUT;
+  while (k != to) {
+    // made may lag behind k after a failed stream left codes unemitted.
+    if ((LONG)(made - k) <= 0) made = LzwUpkeepWaitMade(u, k);
+    ULONG stop = (LONG)(made - to) > 0 ? to : made;
+    for (; k != stop; k++) {
+      ULONG c = u->code[k & LZW_UPKEEP_MASK];
+      __builtin_prefetch(&u->made[(k + 256) & LZW_UPKEEP_MASK]);
+      if (DecodeCode(d, &cur, c, w, &v, 1, u->made[k & LZW_UPKEEP_MASK]) == LZW_FAILED) {
+        r = LZW_FAILED;
+        k = to;
+        break;
+      }
+    }
+  }
+  d->dict.cur = cur;
+  w->pos = v.pos;
+  d->emitted = k;
+  d->made = made;
+  return r;
+}
+
+static int DecodeUpkept(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
+  for (;;) {
+    int ended = ReadCodes(d, next, end);
+    if (EmitCodes(d, w) == LZW_FAILED) return LZW_FAILED;
+    if (ended) return LZW_ENDED;
+    if (*next == end) return LZW_NEED_INPUT;
+  }
+}
+
 int LzwDecode(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
   if (d->mode == LZW_MODE_FAILED) return LZW_FAILED;
   SpanStarted(d, w);
+  if (d->upkeep != NULL) return DecodeUpkept(d, next, end, w);
   const BYTE* p = *next;
   int r = LZW_NEED_INPUT;
   for (;;) {

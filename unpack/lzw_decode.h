@@ -10,15 +10,22 @@
 // chain. Both ways produce the same bytes and leave the same dictionary.
 #pragma once
 #include "lzw_dict.h"
+#include "lzw_upkeep.h"
 
 // The output window as the decoder sees it. The owner sets it up; when pos
 // reaches limit the decoder calls full(ctx), which hands the bytes on and
 // sets pos, limit and the generations for the next span (or returns an
 // error code, which stops decoding).
-// The decoder copies short strings in whole chunks of 16 bytes, so it may read
-// up to 15 bytes past the end of a string that ends near the window's end:
-// the window's owner keeps this many readable bytes after the window.
-enum { LZW_WINDOW_SLACK = 16 };
+// The owner's window is LZW_WINDOW_BYTES long and followed by
+// LZW_WINDOW_SLACK bytes for the decoder: it copies short strings in whole
+// chunks of 16 bytes, so it may write and read up to 15 bytes past the end
+// of a span, and after those it keeps a table of the 256 bytes (byte k at
+// offset k), so that a literal code is copied like any other string.
+enum {
+  LZW_WINDOW_BYTES = 65536,
+  LZW_LITERAL_TABLE = LZW_WINDOW_BYTES + 16,  // window offset of the table
+  LZW_WINDOW_SLACK = 16 + 256 + 16,
+};
 
 struct LzwWindow {
   BYTE* base;
@@ -47,10 +54,9 @@ enum LzwMode { LZW_MODE_RUNNING, LZW_MODE_FAILED };
 // first byte, its length (0: not known to be in the window) and the low 16
 // bits of the span it was written in.
 struct LzwRecord {
-  USHORT pos;
+  ULONG pos;
   USHORT len;
   USHORT gen;
-  USHORT unused;
 };
 
 struct LzwDecoder {
@@ -62,8 +68,18 @@ struct LzwDecoder {
   int mode;
   ULONG error;                  // why decoding failed (LZW_DATA_ERROR or the window's code)
   BYTE scratch[LZW_MAX_CHAIN + 1];  // a walked string that must be emitted in pieces
-  BYTE literal[256 + 16];           // byte k at offset k, read in whole chunks
+  USHORT span_gen;                  // low bits of the current span's generation
+  // With an upkeep thread: the dictionary's list and counts are kept there
+  // and this decoder reads codes into its ring ahead of their emission.
+  LzwUpkeep* upkeep;
+  ULONG read_to;  // codes put in the ring
+  ULONG emitted;  // codes emitted
+  ULONG made;     // codes whose entry the upkeep is known to have chosen
 };
+
+// Hands the dictionary's upkeep to u, whose thread runs LzwUpkeepLoop (NULL:
+// back to doing it in line). Between streams only.
+void LzwDecoderUseUpkeep(LzwDecoder* d, LzwUpkeep* u);
 
 // Start a new stream: dictionary reset, group phase 0, mode running.
 void LzwDecoderReset(LzwDecoder* d);

@@ -10,6 +10,7 @@
 #include "lzw_encode.h"
 #include "reference_decoder.h"
 #include "test_data.h"
+#include "upkeep_runner.h"
 #include "window_harness.h"
 
 namespace {
@@ -29,6 +30,19 @@ std::vector<uint8_t> pack_codes(const std::vector<int>& codes) {
 LzwDecoder g_decoder;
 WindowHarness g_harness;
 LzwEncoder g_encoder;
+UpkeepRunner g_upkeep;
+
+// Every decoding test runs twice: with the dictionary's upkeep in line and
+// on a thread of its own.
+class Modes : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) g_upkeep.start(&g_decoder);
+  }
+  void TearDown() override { g_upkeep.stop(); }
+};
+
+std::string ModeName(const ::testing::TestParamInfo<int>& info) { return info.param ? "UpkeepThread" : "InLine"; }
 
 std::vector<uint8_t> encode(const std::vector<uint8_t>& data) {
   std::vector<uint8_t> out;
@@ -59,26 +73,32 @@ const TableCase kTable[] = {
     {"highest code at the start", {4095, 0}, "", LZW_FAILED},
 };
 
-class DecodeTable : public ::testing::TestWithParam<size_t> {};
+class DecodeTable : public Modes {};
 
 TEST_P(DecodeTable, EveryStepSizeGivesTheSameResult) {
-  for (const TableCase& tc : kTable) {
-    std::vector<uint8_t> in = pack_codes(tc.codes);
-    size_t used;
-    int r = DecodeInSteps(&g_decoder, &g_harness, in, GetParam(), &used);
-    EXPECT_EQ(r, tc.result) << tc.name;
-    if (tc.result == LZW_ENDED) {
-      EXPECT_EQ(std::string(g_harness.out.begin(), g_harness.out.end()), tc.expect) << tc.name;
-      EXPECT_EQ(used, in.size()) << tc.name;
-    } else {
-      EXPECT_EQ(g_decoder.error, (ULONG)LZW_DATA_ERROR) << tc.name;
+  const size_t steps[] = {0, 1, 2, 3, 5};
+  for (size_t step : steps) {
+    for (const TableCase& tc : kTable) {
+      std::vector<uint8_t> in = pack_codes(tc.codes);
+      size_t used;
+      int r = DecodeInSteps(&g_decoder, &g_harness, in, step, &used);
+      EXPECT_EQ(r, tc.result) << tc.name << ", step " << step;
+      if (tc.result == LZW_ENDED) {
+        EXPECT_EQ(std::string(g_harness.out.begin(), g_harness.out.end()), tc.expect) << tc.name << ", step " << step;
+        EXPECT_EQ(used, in.size()) << tc.name << ", step " << step;
+      } else {
+        EXPECT_EQ(g_decoder.error, (ULONG)LZW_DATA_ERROR) << tc.name << ", step " << step;
+      }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, DecodeTable, ::testing::Values(0, 1, 2, 3, 5));
+INSTANTIATE_TEST_SUITE_P(Modes, DecodeTable, ::testing::Values(0, 1), ModeName);
 
-TEST(Decode, EndCodeFirstInGroupIgnoresLowNibbleAndEndsAfterB1) {
+class Decode : public Modes {};
+class RoundTrip : public Modes {};
+
+TEST_P(Decode, EndCodeFirstInGroupIgnoresLowNibbleAndEndsAfterB1) {
   // 'A', then a group whose first code is 0 with low bits 0xF set.
   std::vector<uint8_t> in = {0x04, 0x20, 0x02, 0x00, 0x0F, 0x77};
   size_t used;
@@ -87,7 +107,7 @@ TEST(Decode, EndCodeFirstInGroupIgnoresLowNibbleAndEndsAfterB1) {
   EXPECT_EQ(used, 5u);
 }
 
-TEST(Decode, FailedDecoderStaysFailed) {
+TEST_P(Decode, FailedDecoderStaysFailed) {
   std::vector<uint8_t> in = pack_codes({300, 'A' + 1, 0});
   size_t used;
   ASSERT_EQ(DecodeInSteps(&g_decoder, &g_harness, in, 0, &used), LZW_FAILED);
@@ -96,7 +116,7 @@ TEST(Decode, FailedDecoderStaysFailed) {
   EXPECT_EQ(p, in.data());
 }
 
-TEST(Decode, CycleInTheDictionaryIsADataErrorNotALoop) {
+TEST_P(Decode, CycleInTheDictionaryIsADataErrorNotALoop) {
   // Fill the dictionary with a run of 'a', then keep naming codes: the
   // recycled entries that become their own parents must fail when named.
   std::vector<int> codes = {'a' + 1};
@@ -115,7 +135,7 @@ TEST(Decode, CycleInTheDictionaryIsADataErrorNotALoop) {
   }
 }
 
-TEST(Decode, WindowFailureStopsDecoding) {
+TEST_P(Decode, WindowFailureStopsDecoding) {
   std::vector<uint8_t> data(100000, 'x');
   for (size_t i = 0; i < data.size(); i++) data[i] = (uint8_t)(i * 7 % 251);
   std::vector<uint8_t> in = encode(data);
@@ -152,7 +172,7 @@ std::vector<RoundTripCase> round_trip_cases() {
   return cases;
 }
 
-TEST(RoundTrip, EncoderOutputDecodesBackByteForByte) {
+TEST_P(RoundTrip, EncoderOutputDecodesBackByteForByte) {
   for (const RoundTripCase& rc : round_trip_cases()) {
     std::vector<uint8_t> in = encode(rc.data);
     std::vector<uint8_t> ref;
@@ -168,7 +188,7 @@ TEST(RoundTrip, EncoderOutputDecodesBackByteForByte) {
   }
 }
 
-TEST(RoundTrip, CodesNamingTheirOwnRecycledEntryOccurAndDecode) {
+TEST_P(RoundTrip, CodesNamingTheirOwnRecycledEntryOccurAndDecode) {
   // Code-like data recycles the dictionary often enough that a code names
   // the very entry recycled for it; the plain decoding counts those.
   std::vector<uint8_t> data = BinaryLike(4 << 20, 9);
@@ -183,7 +203,7 @@ TEST(RoundTrip, CodesNamingTheirOwnRecycledEntryOccurAndDecode) {
   EXPECT_TRUE(g_harness.out == data);
 }
 
-TEST(RoundTrip, SmallSpansAndOddInputStepsChangeNothing) {
+TEST_P(RoundTrip, SmallSpansAndOddInputStepsChangeNothing) {
   std::vector<uint8_t> data = TextLike(120000, 10);
   std::vector<uint8_t> run(100000, 'z');
   data.insert(data.end(), run.begin(), run.end());
@@ -206,7 +226,7 @@ TEST(RoundTrip, SmallSpansAndOddInputStepsChangeNothing) {
   g_harness.linear = 0;
 }
 
-TEST(RoundTrip, MutatedStreamsDecodeAsThePlainWayDoes) {
+TEST_P(RoundTrip, MutatedStreamsDecodeAsThePlainWayDoes) {
   // Random damage: the fast decoder fails exactly when the plain decoding
   // fails and otherwise writes the same bytes.
   std::vector<uint8_t> data = BinaryLike(150000, 11);
@@ -228,5 +248,8 @@ TEST(RoundTrip, MutatedStreamsDecodeAsThePlainWayDoes) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, Decode, ::testing::Values(0, 1), ModeName);
+INSTANTIATE_TEST_SUITE_P(Modes, RoundTrip, ::testing::Values(0, 1), ModeName);
 
 }  // namespace

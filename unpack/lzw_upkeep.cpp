@@ -1,0 +1,96 @@
+// Both sides of the upkeep rings. Counters are published with release
+// stores and read with acquire loads, so that the ring entries written
+// before a counter are seen by whoever reads the counter. Positions only
+// grow and are compared by their difference, so they may wrap.
+#include "lzw_upkeep.h"
+
+enum {
+  PUBLISH_EVERY = 64,  // chosen entries made visible in steps of this many
+  IDLE_SPINS = 40000,  // polls of an idle upkeep before it sleeps (about a millisecond)
+};
+
+static ULONG LoadAcquire(const ULONG* p) { return __atomic_load_n(p, __ATOMIC_ACQUIRE); }
+static void StoreRelease(ULONG* p, ULONG v) { __atomic_store_n(p, v, __ATOMIC_RELEASE); }
+static int Ahead(ULONG a, ULONG b) { return (LONG)(a - b) > 0; }
+
+static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+void LzwUpkeepInit(LzwUpkeep* u, void (*wake)(void* ctx), void* ctx) {
+  LzwReset(&u->dict);
+  u->read_to = u->made_to = u->done = 0;
+  u->sleeping = 0;
+  u->stop = 0;
+  u->wake = wake;
+  u->ctx = ctx;
+}
+
+int LzwUpkeepWork(LzwUpkeep* u) {
+  ULONG to = LoadAcquire(&u->read_to);
+  ULONG k = u->done;
+  if (k == to) return 0;
+  LzwLinks* e = u->dict.e;
+  LzwCursor s = u->dict.cur;
+  while (k != to) {
+    ULONG stop = to - k > PUBLISH_EVERY ? k + PUBLISH_EVERY : to;
+    for (; k != stop; k++) {
+      ULONG c = u->code[k & LZW_UPKEEP_MASK];
+      __builtin_prefetch(&u->code[(k + 256) & LZW_UPKEEP_MASK]);
+      __builtin_prefetch(&u->made[(k + 512) & LZW_UPKEEP_MASK], 1);
+      ULONG forget = s.last_code == LZW_LAST_CODE && e[s.head].child_count != 0 ? LZW_UPKEEP_FORGET : 0;
+      ULONG n = LzwStepChooseNew(e, &s);
+      LzwStepAttach(e, &s, c, n);
+      u->made[k & LZW_UPKEEP_MASK] = (USHORT)(n | forget);
+    }
+    if (k == to) {
+      // Everything the upkeep owns is stored before the last count says it
+      // is idle: the decoder may then reset the dictionary.
+      u->dict.cur = s;
+      u->done = k;
+    }
+    StoreRelease(&u->made_to, k);
+  }
+  return 1;
+}
+
+void LzwUpkeepLoop(LzwUpkeep* u, void (*wait)(void* ctx)) {
+  ULONG idle = 0;
+  for (;;) {
+    if (LoadAcquire(&u->stop)) return;
+    if (LzwUpkeepWork(u)) {
+      idle = 0;
+      continue;
+    }
+    if (++idle < IDLE_SPINS) {
+      Pause();
+      continue;
+    }
+    // Sleeping is announced before the last look at the counter; the
+    // decoder stores the counter before it looks at sleeping. One of the
+    // two always sees the other.
+    __atomic_store_n(&u->sleeping, 1, __ATOMIC_SEQ_CST);
+    if (__atomic_load_n(&u->read_to, __ATOMIC_SEQ_CST) == u->done && !LoadAcquire(&u->stop)) wait(u->ctx);
+    __atomic_store_n(&u->sleeping, 0, __ATOMIC_SEQ_CST);
+    idle = 0;
+  }
+}
+
+void LzwUpkeepPublish(LzwUpkeep* u, ULONG read_to) {
+  __atomic_store_n(&u->read_to, read_to, __ATOMIC_SEQ_CST);
+  if (__atomic_load_n(&u->sleeping, __ATOMIC_SEQ_CST)) u->wake(u->ctx);
+}
+
+ULONG LzwUpkeepWaitMade(LzwUpkeep* u, ULONG pos) {
+  ULONG m;
+  while (!Ahead(m = LoadAcquire(&u->made_to), pos)) Pause();
+  return m;
+}
+
+void LzwUpkeepReset(LzwUpkeep* u) {
+  ULONG to = u->read_to;
+  while (LoadAcquire(&u->made_to) != to) Pause();
+  LzwReset(&u->dict);
+}
