@@ -283,12 +283,37 @@ static int __attribute__((noinline)) DecodeSplit(LzwDecoder* d, ULONG c, LzwWind
 
 enum { READ_PUBLISH_EVERY = 256 };
 
-// The ring's lines were last read by the upkeep's core: each is asked for
-// in ownership well before it is written.
-static inline void PutCode(LzwDecoder* d, ULONG c) {
+static inline void PutCode(LzwDecoder* d, ULONG c) { d->upkeep->code[d->read_to++ & LZW_UPKEEP_MASK] = (USHORT)c; }
+
+// Whole groups into the ring, at most groups of them. Returns 1 at an end
+// code (*next past the byte that holds it). The ring's lines were last read
+// by the upkeep's core: each is asked for in ownership well before it is
+// written.
+static int ReadGroups(LzwDecoder* d, const BYTE** next, ULONG groups) {
   USHORT* ring = d->upkeep->code;
-  __builtin_prefetch(&ring[(d->read_to + 512) & LZW_UPKEEP_MASK], 1);
-  ring[d->read_to++ & LZW_UPKEEP_MASK] = (USHORT)c;
+  ULONG to = d->read_to;
+  const BYTE* p = *next;
+  int ended = 0;
+  for (ULONG g = 0; g < groups; g++, p += 3) {
+    if ((g & 15) == 0) __builtin_prefetch(&ring[(to + 512) & LZW_UPKEEP_MASK], 1);
+    ULONG c1 = ((ULONG)p[0] << 4) | (p[1] >> 4);
+    ULONG c2 = ((ULONG)(p[1] & 0x0F) << 8) | p[2];
+    if (LZW_RARELY(c1 == LZW_END_CODE)) {
+      p += 2;
+      ended = 1;
+      break;
+    }
+    ring[to++ & LZW_UPKEEP_MASK] = (USHORT)c1;
+    if (LZW_RARELY(c2 == LZW_END_CODE)) {
+      p += 3;
+      ended = 1;
+      break;
+    }
+    ring[to++ & LZW_UPKEEP_MASK] = (USHORT)c2;
+  }
+  d->read_to = to;
+  *next = p;
+  return ended;
 }
 
 // Reads codes into the upkeep's ring until an end code, the end of the
@@ -298,29 +323,19 @@ static int ReadCodes(LzwDecoder* d, const BYTE** next, const BYTE* end) {
   LzwUpkeep* u = d->upkeep;
   const BYTE* p = *next;
   ULONG room_end = d->emitted + LZW_UPKEEP_RING;
-  ULONG published = d->read_to;
   int ended = 0;
   for (;;) {
-    if (d->read_to - published >= READ_PUBLISH_EVERY) {
-      LzwUpkeepPublish(u, d->read_to);
-      published = d->read_to;
-    }
-    if (d->phase == 0 && end - p >= 3 && room_end - d->read_to >= 2) {
-      ULONG c1 = ((ULONG)p[0] << 4) | (p[1] >> 4);
-      if (c1 == LZW_END_CODE) {
-        p += 2;
-        ended = 1;
-        break;
+    if (d->phase == 0) {
+      ULONG groups = (ULONG)(end - p) / 3;
+      ULONG room = (room_end - d->read_to) / 2;
+      if (groups > room) groups = room;
+      if (groups > READ_PUBLISH_EVERY / 2) groups = READ_PUBLISH_EVERY / 2;
+      if (groups > 0) {
+        ended = ReadGroups(d, &p, groups);
+        LzwUpkeepPublish(u, d->read_to);
+        if (ended) break;
+        continue;
       }
-      PutCode(d, c1);
-      ULONG c2 = ((ULONG)(p[1] & 0x0F) << 8) | p[2];
-      p += 3;
-      if (c2 == LZW_END_CODE) {
-        ended = 1;
-        break;
-      }
-      PutCode(d, c2);
-      continue;
     }
     if (p == end || d->read_to == room_end) break;
     // A group split between two input spans, byte by byte.
@@ -345,8 +360,8 @@ static int ReadCodes(LzwDecoder* d, const BYTE** next, const BYTE* end) {
       break;
     }
     PutCode(d, c);
+    LzwUpkeepPublish(u, d->read_to);
   }
-  if (d->read_to != published) LzwUpkeepPublish(u, d->read_to);
   *next = p;
   return ended;
 }

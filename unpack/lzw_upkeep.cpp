@@ -36,10 +36,13 @@ int LzwUpkeepWork(LzwUpkeep* u) {
   LzwCursor s = u->dict.cur;
   while (k != to) {
     ULONG stop = to - k > PUBLISH_EVERY ? k + PUBLISH_EVERY : to;
+    // The rings' lines a few steps ahead (32 entries to a line).
+    for (ULONG line = 0; line < PUBLISH_EVERY; line += 32) {
+      __builtin_prefetch(&u->code[(k + 256 + line) & LZW_UPKEEP_MASK]);
+      __builtin_prefetch(&u->made[(k + 512 + line) & LZW_UPKEEP_MASK], 1);
+    }
     for (; k != stop; k++) {
       ULONG c = u->code[k & LZW_UPKEEP_MASK];
-      __builtin_prefetch(&u->code[(k + 256) & LZW_UPKEEP_MASK]);
-      __builtin_prefetch(&u->made[(k + 512) & LZW_UPKEEP_MASK], 1);
       ULONG forget = s.last_code == LZW_LAST_CODE && e[s.head].child_count != 0 ? LZW_UPKEEP_FORGET : 0;
       ULONG n = LzwStepChooseNew(e, &s);
       LzwStepAttach(e, &s, c, n);
