@@ -88,22 +88,31 @@ struct Copier {
 Copier Cp;
 int UseCopier;
 
+// The copier sleeps between halves as the writer thread does.
+std::mutex CpLock;
+std::condition_variable CpCv;
+
 void CopierWait() {
-  while (__atomic_load_n(&Cp.done, __ATOMIC_ACQUIRE) != Cp.job) __builtin_ia32_pause();
+  std::unique_lock<std::mutex> hold(CpLock);
+  CpCv.wait(hold, [] { return Cp.done == Cp.job; });
+}
+
+void CopierPost() {
+  std::lock_guard<std::mutex> hold(CpLock);
+  Cp.job++;
+  CpCv.notify_all();
 }
 
 void CopierRun() {
-  ULONG seen = 0;
   for (;;) {
-    ULONG job = __atomic_load_n(&Cp.job, __ATOMIC_ACQUIRE);
-    if (job == seen) {
-      if (__atomic_load_n(&Cp.stop, __ATOMIC_ACQUIRE)) return;
-      __builtin_ia32_pause();
-      continue;
-    }
+    std::unique_lock<std::mutex> hold(CpLock);
+    CpCv.wait(hold, [] { return Cp.job != Cp.done || Cp.stop; });
+    if (Cp.job == Cp.done) return;
+    hold.unlock();
     memcpy(Cp.sink, Cp.from, Cp.n);
-    seen = job;
-    __atomic_store_n(&Cp.done, job, __ATOMIC_RELEASE);
+    hold.lock();
+    Cp.done++;
+    CpCv.notify_all();
   }
 }
 
@@ -115,7 +124,7 @@ void Drain() {
     CopierWait();
     Cp.from = from;
     Cp.n = n;
-    __atomic_store_n(&Cp.job, Cp.job + 1, __ATOMIC_RELEASE);
+    CopierPost();
     return;
   }
   if (B.out != NULL) fwrite(from, 1, n, B.out);
@@ -334,7 +343,11 @@ int main(int argc, char** argv) {
   }
   if (UseCopier) {
     CopierWait();
-    __atomic_store_n(&Cp.stop, 1, __ATOMIC_RELEASE);
+    {
+      std::lock_guard<std::mutex> hold(CpLock);
+      Cp.stop = 1;
+      CpCv.notify_all();
+    }
     copier.join();
   }
   size_t ncodes = 0;
