@@ -366,13 +366,15 @@ static int ReadCodes(LzwDecoder* d, const BYTE** next, const BYTE* end) {
   return ended;
 }
 
-// Emits every code read so far, each once the upkeep has chosen its entry.
-static int EmitCodes(LzwDecoder* d, LzwWindow* w) {
+// Emits the codes read so far, at most most of them, each once the upkeep
+// has chosen its entry.
+static int EmitCodes(LzwDecoder* d, LzwWindow* w, ULONG most) {
   LzwUpkeep* u = d->upkeep;
   LzwCursor cur = d->dict.cur;
   SpanCopy v;
   TakeSpan(&v, w);
   ULONG k = d->emitted, to = d->read_to, made = d->made;
+  if (to - k > most) to = k + most;
   int r = LZW_NEED_INPUT;
   while (k != to) {
     // made may lag behind k after a failed stream left codes unemitted.
@@ -383,7 +385,7 @@ static int EmitCodes(LzwDecoder* d, LzwWindow* w) {
       __builtin_prefetch(&u->made[(k + 256) & LZW_UPKEEP_MASK]);
       if (DecodeCode(d, &cur, c, w, &v, 1, u->made[k & LZW_UPKEEP_MASK]) == LZW_FAILED) {
         r = LZW_FAILED;
-        k = to;
+        k = to = d->read_to;
         break;
       }
     }
@@ -395,12 +397,21 @@ static int EmitCodes(LzwDecoder* d, LzwWindow* w) {
   return r;
 }
 
+// Emission and reading take turns in steps, so that the upkeep always has
+// codes to work on. Codes read but not yet emitted may stay in the ring when
+// the input runs out: the next call emits them first.
+enum { EMIT_STEP = 1024 };
+
 static int DecodeUpkept(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
+  int ended = 0;
   for (;;) {
-    int ended = ReadCodes(d, next, end);
-    if (EmitCodes(d, w) == LZW_FAILED) return LZW_FAILED;
-    if (ended) return LZW_ENDED;
-    if (*next == end) return LZW_NEED_INPUT;
+    if (!ended && *next != end && d->read_to - d->emitted < LZW_UPKEEP_RING / 2) ended = ReadCodes(d, next, end);
+    if (d->emitted != d->read_to) {
+      if (EmitCodes(d, w, EMIT_STEP) == LZW_FAILED) return LZW_FAILED;
+    } else if (ended) {
+      return LZW_ENDED;
+    }
+    if (!ended && *next == end) return LZW_NEED_INPUT;
   }
 }
 
