@@ -6,7 +6,7 @@
 
 enum {
   PUBLISH_EVERY = 64,  // chosen entries made visible in steps of this many
-  IDLE_SPINS = 40000,  // polls of an idle upkeep before it sleeps (about a millisecond)
+  IDLE_SPINS = 1000,   // polls of an idle upkeep before it sleeps (tens of microseconds)
 };
 
 static ULONG LoadAcquire(const ULONG* p) { return __atomic_load_n(p, __ATOMIC_ACQUIRE); }
