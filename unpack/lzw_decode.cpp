@@ -295,7 +295,11 @@ static int ReadGroups(LzwDecoder* d, const BYTE** next, ULONG groups) {
   const BYTE* p = *next;
   int ended = 0;
   for (ULONG g = 0; g < groups; g++, p += 3) {
-    if ((g & 15) == 0) __builtin_prefetch(&ring[(to + 512) & LZW_UPKEEP_MASK], 1);
+    if ((g & 15) == 0) {
+      __builtin_prefetch(&ring[(to + 512) & LZW_UPKEEP_MASK], 1);
+      // The input was read on the reader's core.
+      __builtin_prefetch(p + 512);
+    }
     ULONG c1 = ((ULONG)p[0] << 4) | (p[1] >> 4);
     ULONG c2 = ((ULONG)(p[1] & 0x0F) << 8) | p[2];
     if (LZW_RARELY(c1 == LZW_END_CODE)) {
