@@ -281,6 +281,25 @@ static int __attribute__((noinline)) DecodeSplit(LzwDecoder* d, ULONG c, LzwWind
   return r;
 }
 
+// One byte of a group split between two input spans. Returns 1 when it
+// completes a code (*c), 0 when the code needs the next byte.
+static int TakeSplitByte(LzwDecoder* d, BYTE b, ULONG* c) {
+  if (d->phase == 0) {
+    d->hold = b;
+    d->phase = 1;
+    return 0;
+  }
+  if (d->phase == 1) {
+    *c = ((ULONG)d->hold << 4) | (b >> 4);
+    d->hold = (USHORT)(b & 0x0F);
+    d->phase = 2;
+  } else {
+    *c = ((ULONG)d->hold << 8) | b;
+    d->phase = 0;
+  }
+  return 1;
+}
+
 enum { READ_PUBLISH_EVERY = 256 };
 
 static inline void PutCode(LzwDecoder* d, ULONG c) { d->upkeep->code[d->read_to++ & LZW_UPKEEP_MASK] = (USHORT)c; }
@@ -343,21 +362,8 @@ static int ReadCodes(LzwDecoder* d, const BYTE** next, const BYTE* end) {
     }
     if (p == end || d->read_to == room_end) break;
     // A group split between two input spans, byte by byte.
-    BYTE b = *p++;
-    if (d->phase == 0) {
-      d->hold = b;
-      d->phase = 1;
-      continue;
-    }
     ULONG c;
-    if (d->phase == 1) {
-      c = ((ULONG)d->hold << 4) | (b >> 4);
-      d->hold = (USHORT)(b & 0x0F);
-      d->phase = 2;
-    } else {
-      c = ((ULONG)d->hold << 8) | b;
-      d->phase = 0;
-    }
+    if (!TakeSplitByte(d, *p++, &c)) continue;
     if (c == LZW_END_CODE) {
       d->phase = 0;
       ended = 1;
@@ -409,7 +415,7 @@ enum { EMIT_STEP = 1024 };
 static int DecodeUpkept(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
   int ended = 0;
   for (;;) {
-    if (!ended && *next != end && d->read_to - d->emitted < LZW_UPKEEP_RING / 2) ended = ReadCodes(d, next, end);
+    if (!ended && *next != end && d->read_to - d->emitted <= LZW_UPKEEP_RING - EMIT_STEP) ended = ReadCodes(d, next, end);
     if (d->emitted != d->read_to) {
       if (EmitCodes(d, w, EMIT_STEP) == LZW_FAILED) return LZW_FAILED;
     } else if (ended) {
@@ -432,21 +438,8 @@ int LzwDecode(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
     }
     if (p == end) break;
     // A group split between two input spans, byte by byte.
-    BYTE b = *p++;
-    if (d->phase == 0) {
-      d->hold = b;
-      d->phase = 1;
-      continue;
-    }
     ULONG c;
-    if (d->phase == 1) {
-      c = ((ULONG)d->hold << 4) | (b >> 4);
-      d->hold = (USHORT)(b & 0x0F);
-      d->phase = 2;
-    } else {
-      c = ((ULONG)d->hold << 8) | b;
-      d->phase = 0;
-    }
+    if (!TakeSplitByte(d, *p++, &c)) continue;
     if (c == LZW_END_CODE) {
       d->phase = 0;
       r = LZW_ENDED;
