@@ -25,9 +25,9 @@ if ! "$cxx" -fsanitize=fuzzer "$out/probe.cpp" -o "$out/probe" 2>/dev/null; then
   exit 0
 fi
 flags=(-std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -Iunpack -Iplatform/include)
-if ! "$cxx" "${flags[@]}" tests/fuzz/unpack_fuzz.cpp unpack/lzw_decode.cpp unpack/pack_header.cpp \
-     unpack/stream_run.cpp -o "$out/unpack_fuzz"; then
+       -pthread -Iunpack -Iplatform/include -Itests/unpack)
+if ! "$cxx" "${flags[@]}" tests/fuzz/unpack_fuzz.cpp unpack/lzw_decode.cpp unpack/lzw_upkeep.cpp \
+     unpack/pack_header.cpp unpack/stream_run.cpp -o "$out/unpack_fuzz"; then
   echo "fuzz: the target does not build" >&2
   exit 1
 fi

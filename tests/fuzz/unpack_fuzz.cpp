@@ -1,13 +1,18 @@
 // Fuzz target: the header walk and the decoding run over one packed file
 // held in memory. The first input byte chooses how the input is cut into
-// spans (as the reader's buffers would cut it); the rest is the file.
+// spans (as the reader's buffers would cut it); the rest is the file. Each
+// input is decoded twice, with the dictionary's upkeep in line and on a
+// thread of its own: both must end alike with the same bytes.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
+#include <stdlib.h>
+
 #include "lzw_decode.h"
 #include "pack_header.h"
 #include "stream_run.h"
+#include "upkeep_runner.h"
 
 namespace {
 
@@ -34,6 +39,7 @@ struct Run {
   int half;
   int ea_mode;
   unsigned long long out_bytes;
+  unsigned long long hash;
 };
 
 Run R;
@@ -56,14 +62,23 @@ void StartSpan(int half, ULONG limit) {
   R.w.intact_gen = R.w.gen - 1;
 }
 
+void Drain() {
+  ULONG from = R.half ? 32768 : 0;
+  for (ULONG k = from; k < R.w.pos; k++) R.hash = (R.hash ^ R.window[k]) * 1099511628211ull;
+  R.out_bytes += R.w.pos - from;
+}
+
 ULONG Full(void*) {
   if (R.ea_mode) return LZW_DATA_ERROR;
-  R.out_bytes += R.w.pos - (R.half ? 32768 : 0);
+  Drain();
   StartSpan(R.half ^ 1, 32767);
   return 0;
 }
 
-ULONG Ended(void*, int, int) { return 0; }
+ULONG Ended(void*, int, int) {
+  Drain();
+  return 0;
+}
 ULONG Written(void*) { return 0; }
 ULONG Next(void*, const pack_header*, int ea_next) {
   R.ea_mode = ea_next;
@@ -86,15 +101,13 @@ void WalkHeaders(const uint8_t* data, size_t size) {
   }
 }
 
-}  // namespace
+struct Outcome {
+  ULONG result;
+  unsigned long long bytes;
+  unsigned long long hash;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
-  static const size_t spans[] = {1, 2, 3, 5, 512, 4096, 24576, 1 << 30};
-  R.span = spans[data[0] % 8];
-  data++;
-  size--;
-  WalkHeaders(data, size);
+Outcome Decode(const uint8_t* data, size_t size) {
   MemorySource m = {data, size, 0};
   ByteSource src = {ReadMemory, &m};
   pack_header h;
@@ -107,10 +120,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   R.w.ctx = nullptr;
   R.w.gen = 1;
   R.out_bytes = 0;
+  R.hash = 14695981039346656037ull;
   int ea_pass = kind == HDR_PACKED && h.ea_offset == data_offset;
   R.ea_mode = ea_pass;
   StartSpan(0, ea_pass ? 65535 : 32767);
   StreamRunIo io = {nullptr, MoreInput, Ended, Written, Next};
-  StreamRunDecode(&S, &h, ea_pass, 0, &R.w, &io);
+  ULONG result = StreamRunDecode(&S, &h, ea_pass, 0, &R.w, &io);
+  return {result, R.out_bytes, R.hash};
+}
+
+UpkeepRunner Upkeep;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  static const size_t spans[] = {1, 2, 3, 5, 512, 4096, 24576, 1 << 30};
+  R.span = spans[data[0] % 8];
+  data++;
+  size--;
+  WalkHeaders(data, size);
+  Outcome in_line = Decode(data, size);
+  Upkeep.start(&S.dec);
+  Outcome upkept = Decode(data, size);
+  Upkeep.stop();
+  if (in_line.result != upkept.result || in_line.bytes != upkept.bytes || in_line.hash != upkept.hash) abort();
   return 0;
 }
