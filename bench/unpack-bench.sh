@@ -105,7 +105,10 @@ for t in $tools; do
   awk -v n="${names[$t]}" -v s="$s" -v m="$m" -v b="$bytes" \
     'BEGIN { printf "%-26s %8.1f MB/s %9.2f s %8.1f MiB peak RSS\n", n, (s > 0 ? b / s / 1e6 : 0), s, m / 1024 }'
 done
-# The decoder alone, from memory into a sink (no files, no threads).
+# The decoder alone, from memory into a sink (no files): the dictionary's
+# upkeep in line, as in real mode, and on a thread of its own, as in the
+# three-thread restore.
 if [ -x "$build/bin/decode_bench" ]; then
   "$build/bin/decode_bench" "$work/corpus.pak" --rounds "$runs"
+  "$build/bin/decode_bench" "$work/corpus.pak" --rounds "$runs" --upkeep-thread
 fi
