@@ -2,6 +2,7 @@
 // of the code's string, which is copied from the window when its last
 // occurrence is still there and rebuilt from the parent chain otherwise.
 #include "lzw_decode.h"
+#include <stdint.h>
 #include <string.h>
 
 // The literals' records point into the table after the window and always
@@ -210,9 +211,9 @@ static inline __attribute__((always_inline)) int DecodeCode(LzwDecoder* d, LzwCu
   LzwRecord* nr = &d->rec[n];
   if (whole && n != c) {
     LzwRecord kept = {start, (USHORT)len, gen};
-    LzwRecord made = {start, (USHORT)(len + 1), gen};
+    LzwRecord grown = {start, (USHORT)(len + 1), gen};
     d->rec[LzwPick(literal, LZW_ENTRIES, c)] = kept;
-    *nr = made;
+    *nr = grown;
   } else {
     nr->len = 0;
   }
@@ -316,8 +317,9 @@ static int ReadGroups(LzwDecoder* d, const BYTE** next, ULONG groups) {
   for (ULONG g = 0; g < groups; g++, p += 3) {
     if ((g & 15) == 0) {
       __builtin_prefetch(&ring[(to + 512) & LZW_UPKEEP_MASK], 1);
-      // The input was read on the reader's core.
-      __builtin_prefetch(p + 512);
+      // The input was read on the reader's core. (An address, not a
+      // pointer past the buffer.)
+      __builtin_prefetch((const void*)((uintptr_t)p + 512));
     }
     ULONG c1 = ((ULONG)p[0] << 4) | (p[1] >> 4);
     ULONG c2 = ((ULONG)(p[1] & 0x0F) << 8) | p[2];
