@@ -394,7 +394,7 @@ static int EmitCodes(LzwDecoder* d, LzwWindow* w, ULONG most) {
     ULONG stop = (LONG)(made - to) > 0 ? to : made;
     for (; k != stop; k++) {
       ULONG c = u->code[k & LZW_UPKEEP_MASK];
-      __builtin_prefetch(&u->made[(k + 256) & LZW_UPKEEP_MASK]);
+      if ((k & 31) == 0) __builtin_prefetch(&u->made[(k + 256) & LZW_UPKEEP_MASK]);
       if (DecodeCode(d, &cur, c, w, &v, 1, u->made[k & LZW_UPKEEP_MASK]) == LZW_FAILED) {
         r = LZW_FAILED;
         k = to = d->read_to;
