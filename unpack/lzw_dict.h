@@ -128,16 +128,21 @@ inline void LzwUnlinkHead(LzwLinks* e, LzwCursor* s, ULONG x) {
   if (LZW_RARELY(next == 0)) s->tail = prev; else e[next].leaf_prev = (USHORT)prev;
 }
 
-// Step 1: the entry the current code will create. Counts are 16-bit and
-// wrap as the stored words do.
-inline ULONG LzwStepChooseNew(LzwLinks* e, LzwCursor* s) {
-  if (s->last_code < LZW_LAST_CODE) return ++s->last_code;
+// Step 1 with every code assigned: the oldest leaf is recycled. Counts are
+// 16-bit and wrap as the stored words do.
+inline ULONG LzwStepRecycle(LzwLinks* e, LzwCursor* s) {
   ULONG n = s->head;
   LzwUnlinkHead(e, s, n);
   ULONG p = e[n].parent;
   USHORT count = --e[p].child_count;
   LzwLeafAppendIf(e, s, p, count == 0);
   return n;
+}
+
+// Step 1: the entry the current code will create.
+inline ULONG LzwStepChooseNew(LzwLinks* e, LzwCursor* s) {
+  if (s->last_code < LZW_LAST_CODE) return ++s->last_code;
+  return LzwStepRecycle(e, s);
 }
 
 // Steps 5 and 6: c gains the child n, which becomes the newest leaf and the

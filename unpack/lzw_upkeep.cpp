@@ -41,10 +41,16 @@ int LzwUpkeepWork(LzwUpkeep* u) {
       __builtin_prefetch(&u->code[(k + 256 + line) & LZW_UPKEEP_MASK]);
       __builtin_prefetch(&u->made[(k + 512 + line) & LZW_UPKEEP_MASK], 1);
     }
+    // Until every code is assigned nothing is recycled.
+    for (; k != stop && s.last_code < LZW_LAST_CODE; k++) {
+      ULONG n = ++s.last_code;
+      LzwStepAttach(e, &s, u->code[k & LZW_UPKEEP_MASK], n);
+      u->made[k & LZW_UPKEEP_MASK] = (USHORT)n;
+    }
     for (; k != stop; k++) {
       ULONG c = u->code[k & LZW_UPKEEP_MASK];
-      ULONG forget = s.last_code == LZW_LAST_CODE && e[s.head].child_count != 0 ? LZW_UPKEEP_FORGET : 0;
-      ULONG n = LzwStepChooseNew(e, &s);
+      ULONG forget = e[s.head].child_count != 0 ? LZW_UPKEEP_FORGET : 0;
+      ULONG n = LzwStepRecycle(e, &s);
       LzwStepAttach(e, &s, c, n);
       u->made[k & LZW_UPKEEP_MASK] = (USHORT)(n | forget);
     }
