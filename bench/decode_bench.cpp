@@ -24,6 +24,7 @@
 #include "lzw_decode.h"
 #include "pack_header.h"
 #include "stream_run.h"
+#include "upkeep_runner.h"
 
 namespace {
 
@@ -232,25 +233,7 @@ void DictSteps(LzwDict* d, const std::vector<USHORT>& codes) {
 
 LzwDict DictCopy;
 
-struct Waker {
-  std::mutex lock;
-  std::condition_variable cv;
-  bool posted = false;
-};
-Waker Wake;
-LzwUpkeep Upkeep;
-
-void WakeUpkeep(void*) {
-  std::lock_guard<std::mutex> hold(Wake.lock);
-  Wake.posted = true;
-  Wake.cv.notify_one();
-}
-
-void WaitUpkeep(void*) {
-  std::unique_lock<std::mutex> hold(Wake.lock);
-  Wake.cv.wait(hold, [] { return Wake.posted; });
-  Wake.posted = false;
-}
+UpkeepRunner Upkeep;
 
 }  // namespace
 
@@ -295,13 +278,9 @@ int main(int argc, char** argv) {
   }
   std::vector<USHORT> codes;
   CollectCodes(data_offset, &codes);
-  std::thread upkeeper, copier;
+  std::thread copier;
   if (UseCopier) copier = std::thread(CopierRun);
-  if (upkeep_thread) {
-    LzwUpkeepInit(&Upkeep, WakeUpkeep, NULL);
-    upkeeper = std::thread([] { LzwUpkeepLoop(&Upkeep, WaitUpkeep); });
-    LzwDecoderUseUpkeep(&S.dec, &Upkeep);
-  }
+  if (upkeep_thread) Upkeep.start(&S.dec);
 
   if (out_path != NULL) {
     B.out = fopen(out_path, "wb");
@@ -335,12 +314,7 @@ int main(int argc, char** argv) {
     double t = Now() - t0;
     if (t < best) best = t;
   }
-  if (upkeep_thread) {
-    LzwDecoderUseUpkeep(&S.dec, NULL);
-    __atomic_store_n(&Upkeep.stop, 1, __ATOMIC_RELEASE);
-    WakeUpkeep(NULL);
-    upkeeper.join();
-  }
+  Upkeep.stop();
   if (UseCopier) {
     CopierWait();
     {
