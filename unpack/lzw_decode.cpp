@@ -316,7 +316,7 @@ static int ReadGroups(LzwDecoder* d, const BYTE** next, ULONG groups) {
   int ended = 0;
   for (ULONG g = 0; g < groups; g++, p += 3) {
     if ((g & 15) == 0) {
-      __builtin_prefetch(&ring[(to + 512) & LZW_UPKEEP_MASK], 1);
+      LzwPrefetchForWrite(&ring[(to + 512) & LZW_UPKEEP_MASK]);
       // The input was read on the reader's core. (An address, not a
       // pointer past the buffer.)
       __builtin_prefetch((const void*)((uintptr_t)p + 512));
@@ -390,11 +390,11 @@ static int EmitCodes(LzwDecoder* d, LzwWindow* w, ULONG most) {
   int r = LZW_NEED_INPUT;
   while (k != to) {
     // made may lag behind k after a failed stream left codes unemitted.
-    if ((LONG)(made - k) <= 0) made = LzwUpkeepWaitMade(u, k);
+    if ((LONG)(made - k) <= 0) made = LzwUpkeepWaitMade(u, k, d->read_to);
     ULONG stop = (LONG)(made - to) > 0 ? to : made;
     for (; k != stop; k++) {
       ULONG c = u->code[k & LZW_UPKEEP_MASK];
-      if ((k & 31) == 0) __builtin_prefetch(&u->made[(k + 256) & LZW_UPKEEP_MASK]);
+      if ((k & 31) == 0 && (LONG)(stop - k) > 256) __builtin_prefetch(&u->made[(k + 256) & LZW_UPKEEP_MASK]);
       if (DecodeCode(d, &cur, c, w, &v, 1, u->made[k & LZW_UPKEEP_MASK]) == LZW_FAILED) {
         r = LZW_FAILED;
         k = to = d->read_to;

@@ -72,6 +72,18 @@ inline ULONG LzwPick(int cond, ULONG a, ULONG b) {
 
 #define LZW_RARELY(x) __builtin_expect(!!(x), 0)
 
+// Asks for a cache line in ownership, ahead of stores to it. The compiler's
+// prefetch with write intent becomes a plain read prefetch on the baseline
+// instruction set, which leaves the line shared: the first store must then
+// wait for every other copy to be dropped.
+inline void LzwPrefetchForWrite(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  __asm__ volatile("prefetchw %0" : : "m"(*(const char*)p));
+#else
+  __builtin_prefetch(p, 1);
+#endif
+}
+
 // The leaf links read and written through entry 0's meaning.
 inline ULONG LzwNextOf(const LzwLinks* e, const LzwCursor* s, ULONG x) { return x ? e[x].leaf_next : s->head; }
 inline ULONG LzwPrevOf(const LzwLinks* e, const LzwCursor* s, ULONG x) { return x ? e[x].leaf_prev : s->tail; }

@@ -6,12 +6,17 @@
 
 enum {
   PUBLISH_EVERY = 64,  // chosen entries made visible in steps of this many
+  // The decoder keeps this many codes (eight lines of the ring) behind the
+  // upkeep's writing, and once it has caught up it waits for four times as
+  // many: a line it reads while the upkeep still writes it must travel
+  // back, and the upkeep's stores wait for that.
+  MADE_MARGIN = 256,
+  MADE_LEAD = 4 * MADE_MARGIN,
   IDLE_SPINS = 1000,   // polls of an idle upkeep before it sleeps (tens of microseconds)
 };
 
 static ULONG LoadAcquire(const ULONG* p) { return __atomic_load_n(p, __ATOMIC_ACQUIRE); }
 static void StoreRelease(ULONG* p, ULONG v) { __atomic_store_n(p, v, __ATOMIC_RELEASE); }
-static int Ahead(ULONG a, ULONG b) { return (LONG)(a - b) > 0; }
 
 static void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -39,7 +44,7 @@ int LzwUpkeepWork(LzwUpkeep* u) {
     // The rings' lines a few steps ahead (32 entries to a line).
     for (ULONG line = 0; line < PUBLISH_EVERY; line += 32) {
       __builtin_prefetch(&u->code[(k + 256 + line) & LZW_UPKEEP_MASK]);
-      __builtin_prefetch(&u->made[(k + 512 + line) & LZW_UPKEEP_MASK], 1);
+      LzwPrefetchForWrite(&u->made[(k + 512 + line) & LZW_UPKEEP_MASK]);
     }
     // Until every code is assigned nothing is recycled.
     for (; k != stop && s.last_code < LZW_LAST_CODE; k++) {
@@ -92,10 +97,13 @@ void LzwUpkeepPublish(LzwUpkeep* u, ULONG read_to) {
   if (__atomic_load_n(&u->sleeping, __ATOMIC_SEQ_CST)) u->wake(u->ctx);
 }
 
-ULONG LzwUpkeepWaitMade(LzwUpkeep* u, ULONG pos) {
-  ULONG m;
-  while (!Ahead(m = LoadAcquire(&u->made_to), pos)) Pause();
-  return m;
+ULONG LzwUpkeepWaitMade(LzwUpkeep* u, ULONG pos, ULONG read_to) {
+  for (;;) {
+    ULONG m = LoadAcquire(&u->made_to);
+    if (m == read_to) return m;
+    if ((LONG)(m - pos) >= MADE_LEAD) return (m - MADE_MARGIN) & ~31u;
+    for (int i = 0; i < 8; i++) Pause();
+  }
 }
 
 void LzwUpkeepReset(LzwUpkeep* u) {

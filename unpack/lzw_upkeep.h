@@ -18,8 +18,9 @@ enum {
 
 struct LzwUpkeep {
   LzwDict dict;  // the upkeep's own: links, counts and parents
-  USHORT code[LZW_UPKEEP_RING];
-  USHORT made[LZW_UPKEEP_RING];
+  // The rings start on cache lines of their own, 32 codes to a line.
+  alignas(64) USHORT code[LZW_UPKEEP_RING];
+  alignas(64) USHORT made[LZW_UPKEEP_RING];
   // Each counter on a cache line of its own: the decoder writes read_to,
   // the upkeep writes made_to.
   alignas(64) ULONG read_to;  // codes in the ring so far (positions only grow)
@@ -45,6 +46,10 @@ void LzwUpkeepLoop(LzwUpkeep* u, void (*wait)(void* ctx));
 
 // The decoder's side.
 void LzwUpkeepPublish(LzwUpkeep* u, ULONG read_to);  // codes up to read_to are in the ring
-ULONG LzwUpkeepWaitMade(LzwUpkeep* u, ULONG pos);   // waits until made_to > pos; returns made_to
+// Waits until the entries of the codes from pos on may be read, and returns
+// how far: some lines short of made_to, so that the decoder never takes a
+// line of the ring that the upkeep is still writing, or all of them once
+// the upkeep has caught up with read_to.
+ULONG LzwUpkeepWaitMade(LzwUpkeep* u, ULONG pos, ULONG read_to);
 // Waits until the upkeep has caught up, then starts a new dictionary.
 void LzwUpkeepReset(LzwUpkeep* u);
