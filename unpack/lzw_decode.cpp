@@ -394,7 +394,17 @@ static int EmitCodes(LzwDecoder* d, LzwWindow* w, ULONG most) {
     ULONG stop = (LONG)(made - to) > 0 ? to : made;
     for (; k != stop; k++) {
       ULONG c = u->code[k & LZW_UPKEEP_MASK];
-      if ((k & 31) == 0 && (LONG)(stop - k) > 256) __builtin_prefetch(&u->made[(k + 256) & LZW_UPKEEP_MASK]);
+      if ((k & 15) == 0) {
+        if ((k & 31) == 0 && (LONG)(stop - k) > 256) __builtin_prefetch(&u->made[(k + 256) & LZW_UPKEEP_MASK]);
+        // The span's lines ahead of the output were last read by the
+        // writer's core: ask for them in ownership before the copies store
+        // to them. Past the span's limit they are still the writer's.
+        ULONG ahead = v.pos + LZW_CLAIM_AHEAD;
+        if (ahead + 128 <= v.limit) {
+          LzwPrefetchForWrite(v.base + ahead);
+          LzwPrefetchForWrite(v.base + ahead + 64);
+        }
+      }
       if (DecodeCode(d, &cur, c, w, &v, 1, u->made[k & LZW_UPKEEP_MASK]) == LZW_FAILED) {
         r = LZW_FAILED;
         k = to = d->read_to;

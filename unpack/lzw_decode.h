@@ -25,6 +25,10 @@ enum {
   LZW_WINDOW_BYTES = 65536,
   LZW_LITERAL_TABLE = LZW_WINDOW_BYTES + 16,  // window offset of the table
   LZW_WINDOW_SLACK = 16 + 256 + 16,
+  // With the upkeep on its own thread, the span's lines this far ahead of
+  // the output are fetched in ownership as decoding goes; the owner claims
+  // the ones before that when it starts a span.
+  LZW_CLAIM_AHEAD = 2048,
 };
 
 struct LzwWindow {

@@ -151,10 +151,14 @@ ULONG MoreInput(void*, const BYTE** next, const BYTE** end) {
 // The writer's core has just read the span's lines to write them out, so
 // each holds a copy the decoder's first store to the line must first
 // invalidate; stores stall on that one line after another. Rewriting one
-// byte of every line, unchanged, takes them all back at once.
+// byte of every line, unchanged, takes them all back at once. With the
+// upkeep on its thread, only the start of the span: the decoder then
+// fetches the lines further on ahead of its output as it goes.
 void ClaimSpan(ULONG start, ULONG limit) {
   volatile BYTE* p = P.window + start;
-  for (ULONG i = 0; i < limit; i += 64) p[i] = p[i];
+  int ahead = P.run.dec.upkeep != NULL && limit > LZW_CLAIM_AHEAD + 128;
+  ULONG claim = ahead ? (ULONG)LZW_CLAIM_AHEAD + 128 : limit;
+  for (ULONG i = 0; i < claim; i += 64) p[i] = p[i];
 }
 
 void StartSpan(int k, ULONG limit) {
