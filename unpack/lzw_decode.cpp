@@ -5,8 +5,9 @@
 #include <stdint.h>
 #include <string.h>
 
-// The literals' records point into the table after the window and always
-// belong to the current span.
+// At the start of every span the literals' records point into the table
+// after the window, so a literal is always known; each use then moves its
+// record to that latest occurrence, like any other code's.
 static void KeepLiterals(LzwDecoder* d) {
   for (ULONG k = 1; k <= LZW_LITERALS; k++) {
     LzwRecord r = {LZW_LITERAL_TABLE + k - 1, 1, d->span_gen};
@@ -150,15 +151,18 @@ static inline __attribute__((always_inline)) int DecodeCode(LzwDecoder* d, LzwCu
                                                             LzwWindow* w, SpanCopy* v, int upkept,
                                                             ULONG made) {
   LzwLinks* e = d->dict.e;
-  if (c > s->last_code) return Fail(d, LZW_DATA_ERROR);
   ULONG n;
   if (upkept) {
-    // An entry with children was recycled: strings below it change, so no
-    // record can be trusted any more.
-    if (LZW_RARELY(made & LZW_UPKEEP_FORGET)) ForgetRecords(d);
+    // The upkeep marks a code above the last one assigned, and one for
+    // which an entry with children was recycled: strings below that entry
+    // change, so no record can be trusted any more.
+    if (LZW_RARELY(made & (LZW_UPKEEP_INVALID | LZW_UPKEEP_FORGET))) {
+      if (made & LZW_UPKEEP_INVALID) return Fail(d, LZW_DATA_ERROR);
+      ForgetRecords(d);
+    }
     n = made & LZW_LAST_CODE;
-    if (s->last_code < LZW_LAST_CODE) s->last_code++;
   } else {
+    if (c > s->last_code) return Fail(d, LZW_DATA_ERROR);
     if (s->last_code == LZW_LAST_CODE && e[s->head].child_count != 0) ForgetRecords(d);
     n = LzwStepChooseNew(e, s);
     if (s->last_code == LZW_LAST_CODE) {
@@ -170,13 +174,16 @@ static inline __attribute__((always_inline)) int DecodeCode(LzwDecoder* d, LzwCu
     }
   }
 
+  // Once c's string stands at start, later copies take it from there, the
+  // most recent occurrence; n's string is c's followed by the next code's
+  // first byte, which lands right after it unless the window switched in
+  // between. An entry that becomes its own parent has no string and must
+  // never be copied.
   ULONG start = v->pos;
   USHORT gen = (USHORT)v->gen;
   LzwRecord* cr = &d->rec[c];
-  int literal = c <= LZW_LITERALS;
   ULONG len = cr->len;
   int known = len != 0 && (USHORT)(gen - cr->gen) <= v->age;
-  int whole = 1;  // the string went into one span without a switch
   if (known && v->pos + len + COPY_CHUNK <= v->limit) {
     const BYTE* src = v->base + cr->pos;
     BYTE* dst = v->base + v->pos;
@@ -195,27 +202,25 @@ static inline __attribute__((always_inline)) int DecodeCode(LzwDecoder* d, LzwCu
     }
     dst[len - 1] = d->dict.last_byte[c];
     v->pos += len;
+    LzwRecord kept = {start, (USHORT)len, gen};
+    LzwRecord grown = {start, (USHORT)(len + 1), gen};
+    *cr = kept;
+    d->rec[n] = grown;
+    if (LZW_RARELY(n == c)) cr->len = 0;
   } else {
     w->pos = v->pos;
+    int whole = 1;  // the string went into one span without a switch
     int r = EmitWalked(d, c, s->pending, w, &len, &whole);
     TakeSpan(v, w);
     if (r == LZW_FAILED) return LZW_FAILED;
-  }
-
-  // c's string now stands at start: later copies take this, the most
-  // recent occurrence. n's string is c's followed by the next code's first
-  // byte, which lands right after it unless the window switched in
-  // between. An entry that becomes its own parent has no string and must
-  // never be copied. A literal keeps its record in the table: its store
-  // goes to the spare one.
-  LzwRecord* nr = &d->rec[n];
-  if (whole && n != c) {
-    LzwRecord kept = {start, (USHORT)len, gen};
-    LzwRecord grown = {start, (USHORT)(len + 1), gen};
-    d->rec[LzwPick(literal, LZW_ENTRIES, c)] = kept;
-    *nr = grown;
-  } else {
-    nr->len = 0;
+    if (whole && n != c) {
+      LzwRecord kept = {start, (USHORT)len, gen};
+      LzwRecord grown = {start, (USHORT)(len + 1), gen};
+      *cr = kept;
+      d->rec[n] = grown;
+    } else {
+      d->rec[n].len = 0;
+    }
   }
   if (upkept) {
     e[n].parent = (USHORT)c;

@@ -46,11 +46,14 @@ int LzwUpkeepWork(LzwUpkeep* u) {
       __builtin_prefetch(&u->code[(k + 256 + line) & LZW_UPKEEP_MASK]);
       LzwPrefetchForWrite(&u->made[(k + 512 + line) & LZW_UPKEEP_MASK]);
     }
-    // Until every code is assigned nothing is recycled.
+    // Until every code is assigned nothing is recycled, and a code may be
+    // one not yet assigned. (Once all are, every 12-bit code is.)
     for (; k != stop && s.last_code < LZW_LAST_CODE; k++) {
+      ULONG c = u->code[k & LZW_UPKEEP_MASK];
+      ULONG invalid = c > s.last_code ? LZW_UPKEEP_INVALID : 0;
       ULONG n = ++s.last_code;
-      LzwStepAttach(e, &s, u->code[k & LZW_UPKEEP_MASK], n);
-      u->made[k & LZW_UPKEEP_MASK] = (USHORT)n;
+      LzwStepAttach(e, &s, c, n);
+      u->made[k & LZW_UPKEEP_MASK] = (USHORT)(n | invalid);
     }
     for (; k != stop; k++) {
       ULONG c = u->code[k & LZW_UPKEEP_MASK];

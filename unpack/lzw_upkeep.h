@@ -14,6 +14,9 @@ enum {
   // Set in a chosen entry when an entry with children was recycled for
   // that code: the decoder must forget its records of strings before it.
   LZW_UPKEEP_FORGET = 0x8000,
+  // Set in a chosen entry when the code is above the last one assigned: the
+  // stream is broken there.
+  LZW_UPKEEP_INVALID = 0x4000,
 };
 
 struct LzwUpkeep {
