@@ -3,11 +3,13 @@
 // a first read up to a sector boundary, two output halves of 32,767 bytes),
 // and each full half goes to a sink instead of a file.
 //
-//   decode_bench PACKED [--rounds N] [--out FILE] [--dict] [--sink none|sum] [--upkeep-thread] [--copy-thread]
+//   decode_bench PACKED [--rounds N] [--out FILE] [--dict] [--upkeep-steps] [--sink none|sum] [--upkeep-thread] [--copy-thread]
 //
 // --out writes the restored bytes (all files of the chain, one after the
 // other) for a comparison with the corpus. --dict times only the dictionary
-// steps (new entry, attach) over the stream's codes, without any output.
+// steps (new entry, attach) over the stream's codes, without any output;
+// --upkeep-steps times the same steps the way the upkeep thread runs them
+// (codes in through its ring, chosen entries out), on one thread.
 // --upkeep-thread runs the dictionary's upkeep on a thread of its own, as
 // the restore does; --copy-thread copies each half out on another thread.
 // Prints the best round: ns per code and MB/s of output.
@@ -233,6 +235,31 @@ void DictSteps(LzwDict* d, const std::vector<USHORT>& codes) {
 
 LzwDict DictCopy;
 
+// The upkeep thread's steps alone, run on this thread: codes into its ring
+// a ring's worth at a time, chosen entries out.
+LzwUpkeep UpkeepCopy;
+
+void UpkeepSteps(const std::vector<USHORT>& codes) {
+  LzwUpkeep* u = &UpkeepCopy;
+  LzwUpkeepInit(u, NULL, NULL);
+  size_t i = 0;
+  while (i < codes.size()) {
+    ULONG to = u->read_to;
+    int ended = 0;
+    while (i < codes.size() && to - u->done < LZW_UPKEEP_RING) {
+      USHORT c = codes[i++];
+      if (c == 0) {
+        ended = 1;
+        break;
+      }
+      u->code[to++ & LZW_UPKEEP_MASK] = c;
+    }
+    LzwUpkeepPublish(u, to);
+    LzwUpkeepWork(u);
+    if (ended) LzwUpkeepReset(u);
+  }
+}
+
 UpkeepRunner Upkeep;
 
 }  // namespace
@@ -240,19 +267,20 @@ UpkeepRunner Upkeep;
 int main(int argc, char** argv) {
   const char* path = NULL;
   const char* out_path = NULL;
-  int rounds = 5, dict = 0, upkeep_thread = 0;
+  int rounds = 5, dict = 0, upkeep_steps = 0, upkeep_thread = 0;
   B.sum = 1;
   for (int k = 1; k < argc; k++) {
     if (!strcmp(argv[k], "--rounds") && k + 1 < argc) rounds = atoi(argv[++k]);
     else if (!strcmp(argv[k], "--out") && k + 1 < argc) out_path = argv[++k];
     else if (!strcmp(argv[k], "--dict")) dict = 1;
+    else if (!strcmp(argv[k], "--upkeep-steps")) upkeep_steps = 1;
     else if (!strcmp(argv[k], "--upkeep-thread")) upkeep_thread = 1;
     else if (!strcmp(argv[k], "--copy-thread")) UseCopier = 1;
     else if (!strcmp(argv[k], "--sink") && k + 1 < argc) B.sum = strcmp(argv[++k], "none") != 0;
     else path = argv[k];
   }
   if (path == NULL) {
-    fprintf(stderr, "usage: decode_bench PACKED [--rounds N] [--out FILE] [--dict] [--sink none|sum] [--upkeep-thread] [--copy-thread]\n");
+    fprintf(stderr, "usage: decode_bench PACKED [--rounds N] [--out FILE] [--dict] [--upkeep-steps] [--sink none|sum] [--upkeep-thread] [--copy-thread]\n");
     return 2;
   }
   FILE* f = fopen(path, "rb");
@@ -303,6 +331,8 @@ int main(int argc, char** argv) {
     double t0 = Now();
     if (dict) {
       DictSteps(&DictCopy, codes);
+    } else if (upkeep_steps) {
+      UpkeepSteps(codes);
     } else {
       ULONG rc = DecodeAll(&h, data_offset);
       if (rc != 0) {
@@ -326,9 +356,9 @@ int main(int argc, char** argv) {
   }
   size_t ncodes = 0;
   for (USHORT c : codes) ncodes += c != 0;
-  printf("%s: %zu codes, %llu bytes out, best of %d: %.3f s, %.2f ns/code", dict ? "dict steps" : "decode",
+  printf("%s: %zu codes, %llu bytes out, best of %d: %.3f s, %.2f ns/code", dict ? "dict steps" : upkeep_steps ? "upkeep steps" : "decode",
          ncodes, bytes, rounds, best, best * 1e9 / ncodes);
-  if (!dict) printf(", %.1f MB/s", bytes / best / 1e6);
+  if (!dict && !upkeep_steps) printf(", %.1f MB/s", bytes / best / 1e6);
   printf(" (check %llx)\n", B.check & 0xFFFF);
   return 0;
 }
