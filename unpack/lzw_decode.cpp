@@ -310,6 +310,20 @@ enum { READ_PUBLISH_EVERY = 256 };
 
 static inline void PutCode(LzwDecoder* d, ULONG c) { d->upkeep->code[d->read_to++ & LZW_UPKEEP_MASK] = (USHORT)c; }
 
+// Two groups (four codes) from eight bytes, of which the first six are
+// theirs, as the four 16-bit lanes of one word.
+static inline uint64_t FourCodes(const BYTE* p) {
+  uint64_t x;
+  memcpy(&x, p, 8);
+  x = __builtin_bswap64(x);
+  return (x >> 52) | ((x >> 40) & 0xFFF) << 16 | ((x >> 28) & 0xFFF) << 32 | ((x >> 16) & 0xFFF) << 48;
+}
+
+// Whether a lane of the word is 0 (an end code).
+static inline int AnyEndCode(uint64_t w) {
+  return ((w - 0x0001000100010001ull) & ~w & 0x8000800080008000ull) != 0;
+}
+
 // Whole groups into the ring, at most groups of them. Returns 1 at an end
 // code (*next past the byte that holds it). The ring's lines were last read
 // by the upkeep's core: each is asked for in ownership well before it is
@@ -319,13 +333,27 @@ static int ReadGroups(LzwDecoder* d, const BYTE** next, ULONG groups) {
   ULONG to = d->read_to;
   const BYTE* p = *next;
   int ended = 0;
-  for (ULONG g = 0; g < groups; g++, p += 3) {
+  ULONG g = 0;
+  // Two groups at a time while eight bytes can be read; the groups with an
+  // end code and the last ones one at a time.
+  for (; g + 3 <= groups; g += 2, p += 6) {
     if ((g & 15) == 0) {
       LzwPrefetchForWrite(&ring[(to + 512) & LZW_UPKEEP_MASK]);
       // The input was read on the reader's core. (An address, not a
       // pointer past the buffer.)
       __builtin_prefetch((const void*)((uintptr_t)p + 512));
     }
+    uint64_t w = FourCodes(p);
+    if (LZW_RARELY(AnyEndCode(w))) break;
+    ULONG i = to & LZW_UPKEEP_MASK;
+    if (LZW_RARELY(i > LZW_UPKEEP_RING - 4)) {
+      for (int k = 0; k < 4; k++, w >>= 16) ring[(to + k) & LZW_UPKEEP_MASK] = (USHORT)w;
+    } else {
+      memcpy(&ring[i], &w, 8);
+    }
+    to += 4;
+  }
+  for (; g < groups; g++, p += 3) {
     ULONG c1 = ((ULONG)p[0] << 4) | (p[1] >> 4);
     ULONG c2 = ((ULONG)(p[1] & 0x0F) << 8) | p[2];
     if (LZW_RARELY(c1 == LZW_END_CODE)) {
