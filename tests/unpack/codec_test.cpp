@@ -107,6 +107,22 @@ TEST_P(Decode, EndCodeFirstInGroupIgnoresLowNibbleAndEndsAfterB1) {
   EXPECT_EQ(used, 5u);
 }
 
+TEST_P(Decode, EndCodeAnywhereAmongFollowingBytesStopsRightThere) {
+  // Codes are read several groups at a time: an end code in any position of
+  // such a block, with more codes after it, ends the stream at its group.
+  for (size_t before = 0; before < 6; before++) {
+    std::vector<int> codes;
+    for (size_t k = 0; k < before; k++) codes.push_back('a' + 1 + (int)k);
+    codes.push_back(0);
+    for (int k = 0; k < 9; k++) codes.push_back('Z' + 1);
+    std::vector<uint8_t> in = pack_codes(codes);
+    size_t used;
+    ASSERT_EQ(DecodeInSteps(&g_decoder, &g_harness, in, 0, &used), LZW_ENDED) << before;
+    EXPECT_EQ(std::string(g_harness.out.begin(), g_harness.out.end()), std::string("abcdef").substr(0, before)) << before;
+    EXPECT_EQ(used, before / 2 * 3 + (before % 2 ? 3 : 2)) << before;
+  }
+}
+
 TEST_P(Decode, FailedDecoderStaysFailed) {
   std::vector<uint8_t> in = pack_codes({300, 'A' + 1, 0});
   size_t used;
