@@ -126,6 +126,18 @@ TEST_F(Command, TableOfCommands) {
   EXPECT_EQ(s.read("plain.txt"), "not packed");
 }
 
+TEST_F(Command, LibrariesInTheWorkingDirectoryAreNeverLoaded) {
+  // Media or a download directory may hold files named like the libraries
+  // the program needs; it must load its own and the system's only.
+  for (const char* name : {"libc.so.6", "libstdc++.so.6", "libos2.so", "libfreetype.so.6", "libm.so.6"})
+    s.write(name, "not a library");
+  ProcOptions opt;
+  opt.cwd = s.root;
+  ProcResult r = Unpack(s, {"C:\\p.pak", "C:\\out"}, false, opt);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, kRestored);
+}
+
 TEST_F(Command, PlainCopyKeepsDateAndContents) {
   ProcResult r = Unpack(s, {"C:\\plain.txt", "C:\\out"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
