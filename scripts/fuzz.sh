@@ -10,8 +10,12 @@
 set -u
 cd "$(dirname "$0")/.."
 seconds=300
-[ "${1:-}" = "--smoke" ] && seconds=55
-[ -n "${1:-}" ] && [ "${1:-}" != "--smoke" ] && seconds=$1
+case "${1:-}" in
+  "") ;;
+  --smoke) seconds=55 ;;
+  *[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS | --smoke]" >&2; exit 2 ;;
+  *) seconds=$1 ;;
+esac
 out=build/fuzz
 mkdir -p "$out/corpus" "$out/findings"
 cxx=${CLANG:-clang++}
