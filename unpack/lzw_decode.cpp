@@ -18,7 +18,7 @@ static void KeepLiterals(LzwDecoder* d) {
 // Anything that may have changed a string some record depends on: forget
 // every record so that all strings are walked from now on.
 static void ForgetRecords(LzwDecoder* d) {
-  for (int k = 0; k <= LZW_ENTRIES; k++) d->rec[k].len = 0;
+  for (int k = 0; k < LZW_ENTRIES; k++) d->rec[k].len = 0;
   KeepLiterals(d);
 }
 
@@ -143,6 +143,15 @@ static inline void TakeSpan(SpanCopy* v, const LzwWindow* w) {
   v->age = w->gen - w->intact_gen;
 }
 
+// c's string of len bytes now stands at start, and n's (c's and one byte
+// more) will once the next code's first byte follows it.
+static inline void KeepOccurrence(LzwDecoder* d, ULONG c, ULONG n, ULONG start, ULONG len, USHORT gen) {
+  LzwRecord kept = {start, (USHORT)len, gen};
+  LzwRecord grown = {start, (USHORT)(len + 1), gen};
+  d->rec[c] = kept;
+  d->rec[n] = grown;
+}
+
 // Always inlined into the decode loops, so that the cursor and the span
 // copy stay in registers there. With made (an entry chosen by the upkeep
 // thread, with its flag) the dictionary's list is not touched here: only
@@ -202,10 +211,7 @@ static inline __attribute__((always_inline)) int DecodeCode(LzwDecoder* d, LzwCu
     }
     dst[len - 1] = d->dict.last_byte[c];
     v->pos += len;
-    LzwRecord kept = {start, (USHORT)len, gen};
-    LzwRecord grown = {start, (USHORT)(len + 1), gen};
-    *cr = kept;
-    d->rec[n] = grown;
+    KeepOccurrence(d, c, n, start, len, gen);
     if (LZW_RARELY(n == c)) cr->len = 0;
   } else {
     w->pos = v->pos;
@@ -214,10 +220,7 @@ static inline __attribute__((always_inline)) int DecodeCode(LzwDecoder* d, LzwCu
     TakeSpan(v, w);
     if (r == LZW_FAILED) return LZW_FAILED;
     if (whole && n != c) {
-      LzwRecord kept = {start, (USHORT)len, gen};
-      LzwRecord grown = {start, (USHORT)(len + 1), gen};
-      *cr = kept;
-      d->rec[n] = grown;
+      KeepOccurrence(d, c, n, start, len, gen);
     } else {
       d->rec[n].len = 0;
     }
@@ -231,6 +234,10 @@ static inline __attribute__((always_inline)) int DecodeCode(LzwDecoder* d, LzwCu
   return LZW_NEED_INPUT;
 }
 
+// The two codes of a group of three bytes.
+static inline ULONG FirstCode(const BYTE* p) { return ((ULONG)p[0] << 4) | (p[1] >> 4); }
+static inline ULONG SecondCode(const BYTE* p) { return ((ULONG)(p[1] & 0x0F) << 8) | p[2]; }
+
 // Whole groups of three bytes while there are any. The cursor and the span
 // copy are locals of this function alone, so that they stay in registers.
 static int DecodeGroups(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
@@ -240,11 +247,11 @@ static int DecodeGroups(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWi
   const BYTE* p = *next;
   int r = LZW_NEED_INPUT;
   while (end - p >= 3) {
-    ULONG c1 = ((ULONG)p[0] << 4) | (p[1] >> 4);
+    ULONG c1 = FirstCode(p);
     if (end - p >= 6) {
       // The entries of the next group's codes, ahead of their use.
-      ULONG n1 = ((ULONG)p[3] << 4) | (p[4] >> 4);
-      ULONG n2 = ((ULONG)(p[4] & 0x0F) << 8) | p[5];
+      ULONG n1 = FirstCode(p + 3);
+      ULONG n2 = SecondCode(p + 3);
       __builtin_prefetch(&d->dict.e[n1]);
       __builtin_prefetch(&d->dict.e[n2]);
       __builtin_prefetch(&d->rec[n1]);
@@ -259,7 +266,7 @@ static int DecodeGroups(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWi
       r = LZW_FAILED;
       break;
     }
-    ULONG c2 = ((ULONG)(p[1] & 0x0F) << 8) | p[2];
+    ULONG c2 = SecondCode(p);
     p += 3;
     if (c2 == LZW_END_CODE) {
       r = LZW_ENDED;
@@ -354,8 +361,8 @@ static int ReadGroups(LzwDecoder* d, const BYTE** next, ULONG groups) {
     to += 4;
   }
   for (; g < groups; g++, p += 3) {
-    ULONG c1 = ((ULONG)p[0] << 4) | (p[1] >> 4);
-    ULONG c2 = ((ULONG)(p[1] & 0x0F) << 8) | p[2];
+    ULONG c1 = FirstCode(p);
+    ULONG c2 = SecondCode(p);
     if (LZW_RARELY(c1 == LZW_END_CODE)) {
       p += 2;
       ended = 1;

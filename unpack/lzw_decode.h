@@ -65,7 +65,7 @@ struct LzwRecord {
 
 struct LzwDecoder {
   LzwDict dict;
-  LzwRecord rec[LZW_ENTRIES + 1];  // the last one takes the stores of a record not kept
+  LzwRecord rec[LZW_ENTRIES];
   ULONG gen_epoch;              // high bits of the span generation the records belong to
   int phase;                    // 0: at a group's first byte; 1: after b0; 2: after b1
   USHORT hold;                  // bits of the group kept between input spans
