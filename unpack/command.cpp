@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "install_mode.h"
+#include "install/mode.h"
 #include "messages.h"
 #include "paths.h"
 #include "signals.h"

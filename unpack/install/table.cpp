@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "install_run.h"
+#include "run.h"
 #include "messages.h"
 
 static USHORT Word(const BYTE* p) { return (USHORT)(p[0] | (p[1] << 8)); }

@@ -5,7 +5,7 @@
 #include <os2.h>
 #include <string.h>
 
-#include "install_run.h"
+#include "run.h"
 #include "messages.h"
 
 enum {

@@ -3,7 +3,7 @@
 #include <os2.h>
 #include <string.h>
 
-#include "install_run.h"
+#include "run.h"
 #include "messages.h"
 #include "paths.h"
 

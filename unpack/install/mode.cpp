@@ -1,12 +1,12 @@
 // The install-mode command: arguments, the group code table, the chain of
 // groups from the named one on, and what is shown around it.
-#include "install_mode.h"
+#include "mode.h"
 
 #include <os2.h>
 #include <string.h>
 
-#include "install_restore.h"
-#include "install_run.h"
+#include "restore.h"
+#include "run.h"
 #include "messages.h"
 
 InstallRun Install;

@@ -4,8 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "install_run.h"
-#include "install_restore.h"
+#include "run.h"
+#include "restore.h"
 #include "messages.h"
 #include "paths.h"
 

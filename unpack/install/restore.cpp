@@ -2,7 +2,7 @@
 // copy; the target is named by the utility's rules with the group's
 // directory as target and created directly (no attribute-support probe, no
 // same-file check), as the installation media are known to the installer.
-#include "install_restore.h"
+#include "restore.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -10,7 +10,7 @@
 #include "copy.h"
 #include "decompress.h"
 #include "entry.h"
-#include "install_run.h"
+#include "run.h"
 #include "messages.h"
 #include "naming.h"
 #include "pack_header.h"

@@ -3,7 +3,7 @@
 // 850 (double lines), one text line per screen row.
 #include <os2.h>
 
-#include "install_run.h"
+#include "run.h"
 
 #define FRAME_LINE                                                                          \
   "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD" \
