@@ -12,8 +12,24 @@
 #include "stream_run.h"
 #include "unpack_run.h"
 
+// The processors this process may run on decide the form: with one, the
+// reader, writer and upkeep threads would only wait for it and take it from
+// the decoder in turns, so everything runs in line; from two on the
+// pipeline runs with the dictionary's upkeep on a thread of its own (the
+// reader and the writer mostly sleep). Asked once per process.
+static ULONG Processors() {
+  static ULONG count = 0;
+  if (count == 0) {
+    ULONG n = 1;
+    if (DosQuerySysInfo(QSV_NUMPROCESSORS, QSV_NUMPROCESSORS, &n, sizeof n) != NO_ERROR || n == 0) n = 1;
+    count = n;
+  }
+  return count;
+}
+
 static ULONG Run1(DecompressJob* job, const pack_header* h) {
-  return Run.real_mode ? RunSingleThreaded(job, h) : RunPipeline(job, h);
+  if (Run.real_mode || Processors() < 2) return RunSingleThreaded(job, h);
+  return RunPipeline(job, h);
 }
 
 ULONG PrepareFollowingEntry(DecompressJob* job, const pack_header* h) {

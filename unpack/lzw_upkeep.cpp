@@ -13,10 +13,10 @@ enum {
   MADE_MARGIN = 256,
   MADE_LEAD = 4 * MADE_MARGIN,
   IDLE_SPINS = 1000,   // polls of an idle upkeep before it sleeps (tens of microseconds)
+  WAIT_SPINS = 200,    // rounds of polls of a waiting decoder before it sleeps (a few microseconds)
 };
 
 static ULONG LoadAcquire(const ULONG* p) { return __atomic_load_n(p, __ATOMIC_ACQUIRE); }
-static void StoreRelease(ULONG* p, ULONG v) { __atomic_store_n(p, v, __ATOMIC_RELEASE); }
 
 static void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -24,13 +24,29 @@ static void Pause() {
 #endif
 }
 
-void LzwUpkeepInit(LzwUpkeep* u, void (*wake)(void* ctx), void* ctx) {
+void LzwUpkeepInit(LzwUpkeep* u, void (*wake)(void* ctx), void (*wake_made)(void* ctx),
+                   void (*wait_made)(void* ctx), void* ctx) {
   LzwReset(&u->dict);
   u->read_to = u->made_to = u->done = 0;
   u->sleeping = 0;
   u->stop = 0;
+  u->decoder_waiting = 0;
+  u->wanted = 0;
   u->wake = wake;
+  u->wake_made = wake_made;
+  u->wait_made = wait_made;
   u->ctx = ctx;
+}
+
+// The counter is stored before the look at decoder_waiting, which the
+// decoder sets before its last look at the counter: one of the two always
+// sees the other.
+static void PublishMade(LzwUpkeep* u, ULONG k) {
+  __atomic_store_n(&u->made_to, k, __ATOMIC_SEQ_CST);
+  if (LZW_RARELY(__atomic_load_n(&u->decoder_waiting, __ATOMIC_SEQ_CST)) &&
+      (LONG)(k - __atomic_load_n(&u->wanted, __ATOMIC_ACQUIRE)) >= 0 &&
+      __atomic_exchange_n(&u->decoder_waiting, 0, __ATOMIC_ACQ_REL))
+    u->wake_made(u->ctx);
 }
 
 int LzwUpkeepWork(LzwUpkeep* u) {
@@ -68,7 +84,7 @@ int LzwUpkeepWork(LzwUpkeep* u) {
       u->dict.cur = s;
       u->done = k;
     }
-    StoreRelease(&u->made_to, k);
+    PublishMade(u, k);
   }
   return 1;
 }
@@ -100,17 +116,34 @@ void LzwUpkeepPublish(LzwUpkeep* u, ULONG read_to) {
   if (__atomic_load_n(&u->sleeping, __ATOMIC_SEQ_CST)) u->wake(u->ctx);
 }
 
-ULONG LzwUpkeepWaitMade(LzwUpkeep* u, ULONG pos, ULONG read_to) {
-  for (;;) {
+// Until made_to reaches target (never past read_to): a few microseconds of
+// polls, then sleeps, so that a decoder whose upkeep waits for a processor
+// does not take it.
+static ULONG WaitUntilMade(LzwUpkeep* u, ULONG target) {
+  for (int round = 0;; round++) {
     ULONG m = LoadAcquire(&u->made_to);
-    if (m == read_to) return m;
-    if ((LONG)(m - pos) >= MADE_LEAD) return (m - MADE_MARGIN) & ~31u;
-    for (int i = 0; i < 8; i++) Pause();
+    if ((LONG)(m - target) >= 0) return m;
+    if (round < WAIT_SPINS || u->wait_made == NULL) {
+      for (int i = 0; i < 8; i++) Pause();
+      continue;
+    }
+    __atomic_store_n(&u->wanted, target, __ATOMIC_RELEASE);
+    __atomic_store_n(&u->decoder_waiting, 1, __ATOMIC_SEQ_CST);
+    m = __atomic_load_n(&u->made_to, __ATOMIC_SEQ_CST);
+    if ((LONG)(m - target) < 0) u->wait_made(u->ctx);
+    __atomic_store_n(&u->decoder_waiting, 0, __ATOMIC_SEQ_CST);
+    round = 0;
   }
 }
 
+ULONG LzwUpkeepWaitMade(LzwUpkeep* u, ULONG pos, ULONG read_to) {
+  ULONG target = read_to - pos < MADE_LEAD ? read_to : pos + MADE_LEAD;
+  ULONG m = WaitUntilMade(u, target);
+  if (m == read_to) return m;
+  return (m - MADE_MARGIN) & ~31u;
+}
+
 void LzwUpkeepReset(LzwUpkeep* u) {
-  ULONG to = u->read_to;
-  while (LoadAcquire(&u->made_to) != to) Pause();
+  WaitUntilMade(u, u->read_to);
   LzwReset(&u->dict);
 }

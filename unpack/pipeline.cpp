@@ -11,6 +11,7 @@
 #include "lzw_decode.h"
 #include "restore.h"
 #include "stream_run.h"
+#include "upkeep_thread.h"
 #include "unpack_run.h"
 
 namespace {
@@ -50,8 +51,6 @@ struct Pipeline {
   LzwWindow w;
   StreamRun run;
   DecompressJob* job;
-  LzwUpkeep upkeep;
-  HEV upkeep_wake;
 };
 
 Pipeline P;
@@ -81,7 +80,7 @@ ULONG CreateSemaphores() {
   HEV* sems[] = {&P.in[0].free_sem,  &P.in[0].filled_sem,  &P.in[1].free_sem,     &P.in[1].filled_sem,
                  &P.half[0].free_sem, &P.half[0].filled_sem, &P.half[1].free_sem,  &P.half[1].filled_sem,
                  &P.data_written,     &P.entry_decided,      &P.output_closed,     &P.reader_ended,
-                 &P.writer_ended,     &P.upkeep_wake};
+                 &P.writer_ended};
   for (HEV* s : sems) {
     APIRET rc = DosCreateEventSem(NULL, s, 0, FALSE);
     if (rc != NO_ERROR) return rc;
@@ -93,7 +92,7 @@ ULONG CreateSemaphores() {
 void ResetAll() {
   HEV sems[] = {P.in[0].filled_sem, P.in[1].filled_sem, P.half[0].free_sem, P.half[0].filled_sem,
                 P.half[1].filled_sem, P.data_written, P.entry_decided, P.output_closed,
-                P.reader_ended, P.writer_ended, P.upkeep_wake};
+                P.reader_ended, P.writer_ended};
   for (HEV s : sems) Reset(s);
   DosPostEventSem(P.in[0].free_sem);
   DosPostEventSem(P.in[1].free_sem);
@@ -267,28 +266,6 @@ void WriterThread(ULONG) {
   DosPostEventSem(P.writer_ended);
 }
 
-void UpkeepWake(void*) { DosPostEventSem(P.upkeep_wake); }
-void UpkeepWait(void*) { Wait(P.upkeep_wake); }
-void UpkeepThread(ULONG) { LzwUpkeepLoop(&P.upkeep, UpkeepWait); }
-
-// The decoder keeps its dictionary in line when the thread cannot start.
-void StartUpkeep(TID* tid) {
-  LzwUpkeepInit(&P.upkeep, UpkeepWake, NULL);
-  if (DosCreateThread(tid, UpkeepThread, 0, CREATE_READY, 65536) != NO_ERROR) {
-    *tid = 0;
-    return;
-  }
-  LzwDecoderUseUpkeep(&P.run.dec, &P.upkeep);
-}
-
-void StopUpkeep(TID* tid) {
-  LzwDecoderUseUpkeep(&P.run.dec, NULL);
-  if (*tid == 0) return;
-  StoreWord(&P.upkeep.stop, 1);
-  DosPostEventSem(P.upkeep_wake);
-  DosWaitThread(tid, DCWW_WAIT);
-}
-
 // Wakes the writer wherever it waits, telling it to stop.
 void AbortWriter() {
   StoreWord(&P.abort, 1);
@@ -341,11 +318,10 @@ ULONG RunPipeline(DecompressJob* job, const pack_header* h) {
     return rc;
   }
 
-  TID upkeeper = 0;
-  StartUpkeep(&upkeeper);
+  StartUpkeepThread(&P.run.dec);
   StreamRunIo io = {NULL, MoreInput, StreamEnded, WaitWritten, NextStream};
   ULONG result = StreamRunDecode(&P.run, h, job->ea_pass, job->single_file, &P.w, &io);
-  StopUpkeep(&upkeeper);
+  StopUpkeepThread(&P.run.dec);
   job->next_file_offset = P.run.hdr.ver == PACK_VER_20 ? P.run.hdr.next_file_offset : 0;
 
   StopReader();

@@ -1,0 +1,10 @@
+// The dictionary's upkeep on a thread of its own, for either form of the
+// decompressor: started before a run, stopped after it.
+#pragma once
+#include "lzw_decode.h"
+
+// Starts the thread and hands d's upkeep to it; when the thread cannot
+// start, d keeps its dictionary in line. Returns whether it runs.
+int StartUpkeepThread(LzwDecoder* d);
+// Takes the upkeep back into d and ends the thread (nothing when none runs).
+void StopUpkeepThread(LzwDecoder* d);
