@@ -70,7 +70,10 @@ LONG DecompressEntry(HFILE packed, HFILE out, int ea_pass, int single_file, cons
 
   ULONG pos = 0;
   ULONG rc = DosSetFilePtr(packed, 0, FILE_CURRENT, &pos);
-  if (rc == 0 && h->ea_offset != 0 && h->ea_offset == pos) {
+  if (rc == 0 && h->ea_offset != 0 && h->ea_offset == pos && h->ver == PACK_VER_20 && h->file_size != 0) {
+    // No data stream for an entry that states contents: damaged.
+    rc = LZW_DATA_ERROR;
+  } else if (rc == 0 && h->ea_offset != 0 && h->ea_offset == pos) {
     // No data stream: only the EAs, and only where they can be kept.
     if (Run.ea_support != EA_SUPPORT_YES) {
       DosClose(out);

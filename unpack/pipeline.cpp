@@ -45,6 +45,7 @@ struct Pipeline {
   int ea_mode;            // the stream in the window is an EA list
   int no_new_entry;       // the next stream belongs to the current file
   int finalize_on_abort;  // the run failed after a complete file: keep it
+  int written_awaited;    // the decoder has had the data-written signal of the file that ended
   ULONG first_read;
   int decoder_buf;        // input buffer the decoder holds (-1: none yet)
   int decoder_half;
@@ -192,12 +193,14 @@ ULONG StreamEnded(void*, int last, int file_done) {
   h->last_block = last;
   h->end_of_file = !last;
   P.job->file_complete = file_done;
+  P.written_awaited = 0;
   DosPostEventSem(h->filled_sem);
   return 0;
 }
 
 ULONG WaitWritten(void*) {
   Wait(P.data_written);
+  P.written_awaited = 1;
   return LoadWord(&P.error);
 }
 
@@ -290,6 +293,7 @@ ULONG RunPipeline(DecompressJob* job, const pack_header* h) {
   P.abort = 0;
   P.stop_reading = 0;
   P.finalize_on_abort = 0;
+  P.written_awaited = 0;
   P.no_new_entry = 0;
   P.ea_mode = job->ea_pass;
   P.decoder_buf = -1;
@@ -326,8 +330,13 @@ ULONG RunPipeline(DecompressJob* job, const pack_header* h) {
 
   StopReader();
   if (result != 0) {
+    // A file whose streams all ended stays when what follows it is found
+    // damaged, unless its own header promised a follower that is not
+    // there. The writer must have written it out before it is told to
+    // stop, whatever its pace: the same input always keeps the same files.
+    P.finalize_on_abort = job->file_complete && result != RUN_PREPARE_FAILED && !P.run.follower_missing;
+    if (P.finalize_on_abort && !P.written_awaited) Wait(P.data_written);
     SetError(result);
-    P.finalize_on_abort = job->file_complete && result != RUN_PREPARE_FAILED;
     AbortWriter();
   }
   Wait(P.reader_ended);

@@ -83,7 +83,7 @@ ULONG RunSingleThreaded(DecompressJob* job, const pack_header* h) {
   StreamRunIo io = {NULL, ReadInput, StreamEnded, NothingToWait, NextStream};
   ULONG rc = StreamRunDecode(&S.run, h, job->ea_pass, job->single_file, &S.w, &io);
   job->next_file_offset = S.run.hdr.ver == PACK_VER_20 ? S.run.hdr.next_file_offset : 0;
-  if (rc == 0 || (job->file_complete && rc != RUN_PREPARE_FAILED)) {
+  if (rc == 0 || (job->file_complete && rc != RUN_PREPARE_FAILED && !S.run.follower_missing)) {
     ULONG fin = FinalizeFile(&job->out, S.run.hdr.date, S.run.hdr.time, S.run.hdr.attribute, job->restored);
     if (rc == 0) rc = fin;
   }
