@@ -12,11 +12,13 @@
 #include "stream_run.h"
 #include "unpack_run.h"
 
-// The processors this process may run on decide the form: with one, the
-// reader, writer and upkeep threads would only wait for it and take it from
-// the decoder in turns, so everything runs in line; from two on the
-// pipeline runs with the dictionary's upkeep on a thread of its own (the
-// reader and the writer mostly sleep). Asked once per process.
+// The processors this process may run on decide the form, so that there
+// are never more threads than processors to run them: threads that wait
+// for a processor only take it from the decoder in turns. With one,
+// everything runs in line; with two or three, the dictionary's upkeep has
+// a thread of its own and the decoder reads and writes itself; from four
+// on, the reader and the writer have threads of their own too. Asked once
+// per process.
 static ULONG Processors() {
   static ULONG count = 0;
   if (count == 0) {
@@ -28,7 +30,9 @@ static ULONG Processors() {
 }
 
 static ULONG Run1(DecompressJob* job, const pack_header* h) {
-  if (Run.real_mode || Processors() < 2) return RunSingleThreaded(job, h);
+  if (Run.real_mode) return RunSingleThreaded(job, h, 0);
+  ULONG cpus = Processors();
+  if (cpus < 4) return RunSingleThreaded(job, h, cpus >= 2);
   return RunPipeline(job, h);
 }
 
