@@ -96,11 +96,14 @@ bytes=$(stat -c %s "$corpus/all")
 
 export OS2_DRIVES="C:=$PWD/$out"
 mkdir -p "$out/restore"
-# One timed run: "seconds peak-KiB" of the command.
+# One timed run: "seconds peak-KiB" of the command (wall time from the
+# shell's clock, peak resident memory from /usr/bin/time).
 measure() {
   rm -rf "$out"/restore/* "$out/copy"
-  /usr/bin/time -f '%e %M' -o "$out/time" "$@" >/dev/null 2>"$out/err" || { cat "$out/err" >&2; exit 1; }
-  cat "$out/time"
+  local t0=$EPOCHREALTIME t1
+  /usr/bin/time -f '%M' -o "$out/time" "$@" >/dev/null 2>"$out/err" || { cat "$out/err" >&2; exit 1; }
+  t1=$EPOCHREALTIME
+  echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') $(cat "$out/time")"
 }
 # The rows: name, cpus (all, 0,1 or 0), bytes, reference row for the ratio, command.
 rows=()

@@ -26,7 +26,7 @@ static inline ULONG Lookup(const LzwEncoder* e, ULONG key) {
   }
 }
 
-static void Key(LzwEncoder* e, ULONG entry) {
+static inline __attribute__((always_inline)) void Key(LzwEncoder* e, ULONG entry) {
   ULONG key = KeyOf(&e->dict, entry);
   ULONG i = Home(key);
   while (e->slot[i] != 0 && (e->slot[i] >> 12) != key) i = (i + 1) & HASH_MASK;
@@ -38,7 +38,7 @@ static void Key(LzwEncoder* e, ULONG entry) {
 
 // Removes the entry keyed at slot i; later slots of the same cluster move
 // back where their probe sequence still finds them.
-static void Unkey(LzwEncoder* e, ULONG entry) {
+static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG entry) {
   if (!e->keyed[entry]) return;
   e->keyed[entry] = 0;
   ULONG i = e->slot_of[entry];
@@ -104,7 +104,7 @@ void LzwEncodeBegin(LzwEncoder* e, void (*flush)(void* ctx, const BYTE* bytes, s
 }
 
 // The code c is chosen, with n the entry it creates.
-static inline void Emit(LzwEncoder* e, ULONG c, ULONG n) {
+static inline __attribute__((always_inline)) void Emit(LzwEncoder* e, ULONG c, ULONG n) {
   PutCode(e, c);
   Unkey(e, n);
   LzwAttach(&e->dict, (USHORT)c, (USHORT)n);
