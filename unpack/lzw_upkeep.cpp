@@ -14,6 +14,9 @@ enum {
   MADE_LEAD = 4 * MADE_MARGIN,
   IDLE_SPINS = 1000,   // polls of an idle upkeep before it sleeps (tens of microseconds)
   WAIT_SPINS = 200,    // rounds of polls of a waiting decoder before it sleeps (a few microseconds)
+  // Literal codes that make the literals' short step worth its branch:
+  // nearly every code of data that does not compress.
+  LITERAL_SHARE_PERCENT = 80,
 };
 
 static ULONG LoadAcquire(const ULONG* p) { return __atomic_load_n(p, __ATOMIC_ACQUIRE); }
@@ -32,6 +35,8 @@ void LzwUpkeepInit(LzwUpkeep* u, void (*wake)(void* ctx), void (*wake_made)(void
   u->stop = 0;
   u->decoder_waiting = 0;
   u->wanted = 0;
+  u->literal_path = 0;
+  u->literals = u->counted = 0;
   u->wake = wake;
   u->wake_made = wake_made;
   u->wait_made = wait_made;
@@ -55,6 +60,7 @@ int LzwUpkeepWork(LzwUpkeep* u) {
   if (k == to) return 0;
   LzwLinks* e = u->dict.e;
   LzwCursor s = u->dict.cur;
+  ULONG literals = u->literals, counted = u->counted;
   while (k != to) {
     ULONG stop = to - k > PUBLISH_EVERY ? k + PUBLISH_EVERY : to;
     // The rings' lines a few steps ahead (32 entries to a line).
@@ -71,12 +77,42 @@ int LzwUpkeepWork(LzwUpkeep* u) {
       LzwStepAttach(e, &s, c, n);
       u->made[k & LZW_UPKEEP_MASK] = (USHORT)(n | invalid);
     }
-    for (; k != stop; k++) {
-      ULONG c = u->code[k & LZW_UPKEEP_MASK];
-      ULONG forget = e[s.head].child_count != 0 ? LZW_UPKEEP_FORGET : 0;
-      ULONG n = LzwStepRecycle(e, &s);
-      LzwStepAttach(e, &s, c, n);
-      u->made[k & LZW_UPKEEP_MASK] = (USHORT)(n | forget);
+    ULONG from = k;
+    if (u->literal_path) {
+      // Nearly every code a literal: a literal is never on the leaf list
+      // (its child count starts at one and never falls below; checked all
+      // the same), so its attach skips that step; the branch on it is then
+      // nearly always taken.
+      for (; k != stop; k++) {
+        ULONG c = u->code[k & LZW_UPKEEP_MASK];
+        ULONG forget = e[s.head].child_count != 0 ? LZW_UPKEEP_FORGET : 0;
+        ULONG n = LzwStepRecycle(e, &s);
+        if (c <= LZW_LITERALS && e[c].child_count != 0) {
+          literals++;
+          e[c].child_count++;
+          LzwLeafAppendIf(e, &s, n, 1);
+          e[n].parent = (USHORT)c;
+          e[n].child_count = 0;
+          s.pending = n;
+        } else {
+          LzwStepAttach(e, &s, c, n);
+        }
+        u->made[k & LZW_UPKEEP_MASK] = (USHORT)(n | forget);
+      }
+    } else {
+      for (; k != stop; k++) {
+        ULONG c = u->code[k & LZW_UPKEEP_MASK];
+        literals += c <= LZW_LITERALS;
+        ULONG forget = e[s.head].child_count != 0 ? LZW_UPKEEP_FORGET : 0;
+        ULONG n = LzwStepRecycle(e, &s);
+        LzwStepAttach(e, &s, c, n);
+        u->made[k & LZW_UPKEEP_MASK] = (USHORT)(n | forget);
+      }
+    }
+    counted += k - from;
+    if (counted >= 1024) {
+      u->literal_path = literals * 100 >= counted * LITERAL_SHARE_PERCENT;
+      literals = counted = 0;
     }
     if (k == to) {
       // Everything the upkeep owns is stored before the last count says it
@@ -86,6 +122,8 @@ int LzwUpkeepWork(LzwUpkeep* u) {
     }
     PublishMade(u, k);
   }
+  u->literals = literals;
+  u->counted = counted;
   return 1;
 }
 

@@ -29,6 +29,8 @@ struct LzwUpkeep {
   alignas(64) ULONG read_to;  // codes in the ring so far (positions only grow)
   alignas(64) ULONG made_to;  // codes whose entry is chosen
   alignas(64) ULONG done;     // the upkeep's own position
+  int literal_path;           // the upkeep's own: most codes are literals
+  ULONG literals, counted;    // literal codes among the codes counted since the last choice
   ULONG sleeping;             // the upkeep waits for wake(); the decoder must call it
   ULONG stop;
   // The decoder sleeps in wait_made() until made_to reaches wanted; the
