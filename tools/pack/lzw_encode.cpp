@@ -97,22 +97,41 @@ void LzwEncodeBegin(LzwEncoder* e, void (*flush)(void* ctx, const BYTE* bytes, s
   memset(e->keyed, 0, sizeof e->keyed);
   LzwReset(&e->dict);
   e->matching = 0;
+  e->literal_path = 0;
   e->half = 0;
   e->out_len = 0;
   e->flush = flush;
   e->ctx = ctx;
 }
 
-// The code c is chosen, with n the entry it creates.
+// The code c is chosen, with n the entry it creates. With literals, a
+// literal code attaches without the leaf-list step it never takes (its
+// child count never falls below one; checked all the same), as the
+// decoder's short path does: worth its branch only where nearly every code
+// is a literal.
+template <int kLiterals>
 static inline __attribute__((always_inline)) void Emit(LzwEncoder* e, ULONG c, ULONG n) {
   PutCode(e, c);
   Unkey(e, n);
-  LzwAttach(&e->dict, (USHORT)c, (USHORT)n);
+  LzwDict* d = &e->dict;
+  if (kLiterals && c <= LZW_LITERALS && d->e[c].child_count != 0) {
+    d->e[c].child_count++;
+    LzwLeafAppendIf(d->e, &d->cur, n, 1);
+    d->e[n].parent = (USHORT)c;
+    d->e[n].child_count = 0;
+    d->cur.pending = n;
+    return;
+  }
+  LzwAttach(d, (USHORT)c, (USHORT)n);
 }
 
-void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
+enum { LITERAL_SHARE_PERCENT = 80 };
+
+template <int kLiterals>
+static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
   LzwDict* d = &e->dict;
   size_t i = 0;
+  ULONG codes = 0, literals = 0;
   if (e->matching) {
     ULONG c = e->c;
     while (i < size) {
@@ -126,7 +145,7 @@ void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
       return;
     }
     e->matching = 0;
-    Emit(e, c, e->n);
+    Emit<kLiterals>(e, c, e->n);
   }
   while (i < size) {
     ULONG n = LzwChooseNew(d);
@@ -147,17 +166,27 @@ void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
       e->matching = 1;
       e->c = (USHORT)c;
       e->n = (USHORT)n;
-      return;
+      break;
     }
-    Emit(e, c, n);
+    codes++;
+    literals += c <= LZW_LITERALS;
+    Emit<kLiterals>(e, c, n);
     i = k;
   }
+  if (codes >= 512) e->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
+}
+
+void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
+  if (e->literal_path)
+    FeedOf<1>(e, data, size);
+  else
+    FeedOf<0>(e, data, size);
 }
 
 void LzwEncodeEnd(LzwEncoder* e) {
   if (e->matching) {
     e->matching = 0;
-    Emit(e, e->c, e->n);
+    Emit<0>(e, e->c, e->n);
   }
   if (e->half) {
     // The end code as a group's second code.

@@ -30,6 +30,7 @@ struct LzwEncoder {
   int matching;
   USHORT c;
   USHORT n;
+  int literal_path;  // the last piece was nearly all literal codes
   // The code writer: a first code waiting for its partner.
   int half;
   USHORT first;
