@@ -117,11 +117,11 @@ for cpus in all 0,1 0; do
 done
 for k in $kinds; do
   kb=$(stat -c %s "$out/$k.bytes")
-  add "uncompress $k" 0 $kb "" "taskset -c 0 sh -c 'uncompress -c $out/$k.Z > $out/copy'"
-  add "unpack real mode $k" 0 $kb "uncompress $k" "taskset -c 0 env OS2_REALMODE=1 $unpack 'C:\\$k.pak' 'C:\\restore'"
+  add "uncompress $k" all $kb "" "sh -c 'uncompress -c $out/$k.Z > $out/copy'"
+  add "unpack real mode $k" all $kb "uncompress $k" "env OS2_REALMODE=1 $unpack 'C:\\$k.pak' 'C:\\restore'"
 done
-add "compress -b12" 0 $bytes "" "taskset -c 0 sh -c 'compress -b12 -c $corpus/all > $out/copy'"
-add "pack" 0 $bytes "compress -b12" "taskset -c 0 sh -c 'cd $corpus && exec $pack ../copy \$(cat all.names)'"
+add "compress -b12" all $bytes "" "sh -c 'compress -b12 -c $corpus/all > $out/copy'"
+add "pack" all $bytes "compress -b12" "sh -c 'cd $corpus && exec $pack ../copy \$(cat all.names)'"
 
 # Check once that every restore gives back the corpus.
 for k in all $kinds; do

@@ -35,6 +35,7 @@ void LzwUpkeepInit(LzwUpkeep* u, void (*wake)(void* ctx), void (*wake_made)(void
   u->stop = 0;
   u->decoder_waiting = 0;
   u->wanted = 0;
+  u->sleeps = 0;
   u->literal_path = 0;
   u->literals = u->counted = 0;
   u->wake = wake;
@@ -168,7 +169,10 @@ static ULONG WaitUntilMade(LzwUpkeep* u, ULONG target) {
     __atomic_store_n(&u->wanted, target, __ATOMIC_RELEASE);
     __atomic_store_n(&u->decoder_waiting, 1, __ATOMIC_SEQ_CST);
     m = __atomic_load_n(&u->made_to, __ATOMIC_SEQ_CST);
-    if ((LONG)(m - target) < 0) u->wait_made(u->ctx);
+    if ((LONG)(m - target) < 0) {
+      u->sleeps++;
+      u->wait_made(u->ctx);
+    }
     __atomic_store_n(&u->decoder_waiting, 0, __ATOMIC_SEQ_CST);
     round = 0;
   }

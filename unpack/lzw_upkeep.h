@@ -37,6 +37,7 @@ struct LzwUpkeep {
   // upkeep then calls wake_made().
   alignas(64) ULONG decoder_waiting;
   ULONG wanted;
+  ULONG sleeps;  // the decoder's, in wait_made(): the upkeep was late
   void (*wake)(void* ctx);
   void (*wake_made)(void* ctx);
   void (*wait_made)(void* ctx);

@@ -205,6 +205,7 @@ ULONG WaitWritten(void*) {
 }
 
 ULONG NextStream(void*, const pack_header* hdr, int ea_next) {
+  KeepUpkeepThreadIfItPays(&P.run.dec);
   P.no_new_entry = hdr == NULL;
   P.ea_mode = ea_next;
   // The writer has given both halves back; the decoder starts in half 1.

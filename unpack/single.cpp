@@ -63,6 +63,7 @@ ULONG StreamEnded(void*, int, int file_done) {
 ULONG NothingToWait(void*) { return 0; }
 
 ULONG NextStream(void*, const pack_header* hdr, int ea_next) {
+  KeepUpkeepThreadIfItPays(&S.run.dec);
   S.ea_mode = ea_next;
   S.job->file_complete = 0;
   if (hdr == NULL) return 0;

@@ -8,6 +8,8 @@ namespace {
 
 struct UpkeepThread {
   LzwUpkeep upkeep;
+  ULONG looked_at;    // codes emitted at the last look
+  ULONG sleeps_then;  // the decoder's sleeps then
   HEV wake;  // codes for the upkeep, or stop
   HEV made;  // entries for the decoder
   int created;
@@ -48,6 +50,8 @@ int StartUpkeepThread(LzwDecoder* d) {
     return 0;
   }
   LzwDecoderUseUpkeep(d, &U.upkeep);
+  U.looked_at = d->emitted;
+  U.sleeps_then = 0;
   return 1;
 }
 
@@ -58,4 +62,19 @@ void StopUpkeepThread(LzwDecoder* d) {
   DosPostEventSem(U.wake);
   DosWaitThread(&U.tid, DCWW_WAIT);
   U.tid = 0;
+}
+
+enum {
+  LOOK_EVERY = 65536,      // codes between looks at least
+  CODES_PER_SLEEP = 16384, // fewer codes per sleep than this: the thread costs more than it gives
+};
+
+void KeepUpkeepThreadIfItPays(LzwDecoder* d) {
+  if (d->upkeep != &U.upkeep || U.tid == 0) return;
+  ULONG codes = d->emitted - U.looked_at;
+  if (codes < LOOK_EVERY) return;
+  ULONG sleeps = U.upkeep.sleeps - U.sleeps_then;
+  U.looked_at = d->emitted;
+  U.sleeps_then = U.upkeep.sleeps;
+  if ((unsigned long long)sleeps * CODES_PER_SLEEP > codes) StopUpkeepThread(d);
 }

@@ -8,3 +8,7 @@
 int StartUpkeepThread(LzwDecoder* d);
 // Takes the upkeep back into d and ends the thread (nothing when none runs).
 void StopUpkeepThread(LzwDecoder* d);
+// Between streams: when the decoder has had to sleep for the upkeep often
+// since the last look (its thread keeps losing its processor to other
+// work), the upkeep goes back in line for the rest of the run.
+void KeepUpkeepThreadIfItPays(LzwDecoder* d);
