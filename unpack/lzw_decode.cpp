@@ -249,8 +249,13 @@ static inline __attribute__((always_inline)) int DecodeLiteral(LzwDecoder* d, Lz
                                                                LzwWindow* w, SpanCopy* v) {
   LzwLinks* e = d->dict.e;
   if (LZW_RARELY(v->pos + 1 + COPY_CHUNK > v->limit || e[c].child_count == 0)) return DecodeCode(d, s, c, w, v, 0, 0);
-  if (s->last_code == LZW_LAST_CODE && e[s->head].child_count != 0) ForgetRecords(d);
-  ULONG n = LzwStepChooseNew(e, s);
+  ULONG n;
+  if (s->last_code < LZW_LAST_CODE) {
+    n = ++s->last_code;
+  } else {
+    if (e[s->head].child_count != 0) ForgetRecords(d);
+    n = LzwStepRecycleMostlyLiterals(e, s);
+  }
   if (s->last_code == LZW_LAST_CODE) {
     const LzwLinks* head = &e[e[n].leaf_next];
     __builtin_prefetch(&e[head->leaf_next]);

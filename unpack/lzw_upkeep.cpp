@@ -87,7 +87,7 @@ int LzwUpkeepWork(LzwUpkeep* u) {
       for (; k != stop; k++) {
         ULONG c = u->code[k & LZW_UPKEEP_MASK];
         ULONG forget = e[s.head].child_count != 0 ? LZW_UPKEEP_FORGET : 0;
-        ULONG n = LzwStepRecycle(e, &s);
+        ULONG n = LzwStepRecycleMostlyLiterals(e, &s);
         if (c <= LZW_LITERALS && e[c].child_count != 0) {
           literals++;
           e[c].child_count++;

@@ -148,7 +148,8 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
     Emit<kLiterals>(e, c, e->n);
   }
   while (i < size) {
-    ULONG n = LzwChooseNew(d);
+    ULONG n = kLiterals && d->cur.last_code == LZW_LAST_CODE ? LzwStepRecycleMostlyLiterals(d->e, &d->cur)
+                                                              : LzwChooseNew(d);
     BYTE f = data[i];
     ULONG p = d->cur.pending;
     d->last_byte[p] = f;
