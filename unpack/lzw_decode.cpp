@@ -36,7 +36,7 @@ void LzwDecoderReset(LzwDecoder* d) {
   d->hold = 0;
   d->mode = LZW_MODE_RUNNING;
   d->error = 0;
-  d->literal_path = 0;
+  d->literal_path = d->literal_force;
 }
 
 static int Fail(LzwDecoder* d, ULONG error) {
@@ -339,7 +339,7 @@ static int DecodeGroupsOf(LzwDecoder* d, const BYTE** next, const BYTE* end, Lzw
   w->pos = v.pos;
   *next = p;
   ULONG codes = (ULONG)(p - from) / 3 * 2;
-  if (codes >= 512) d->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
+  if (codes >= 512 && !d->literal_force) d->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
   return r;
 }
 
@@ -538,7 +538,8 @@ static int EmitCodesOf(LzwDecoder* d, LzwWindow* w, ULONG most) {
   }
   d->dict.cur = cur;
   w->pos = v.pos;
-  if (r != LZW_FAILED && k - from >= 512) d->literal_path = literals * 100 >= (k - from) * LITERAL_SHARE_PERCENT;
+  if (r != LZW_FAILED && k - from >= 512 && !d->literal_force)
+    d->literal_path = literals * 100 >= (k - from) * LITERAL_SHARE_PERCENT;
   d->emitted = k;
   d->made = made;
   return r;

@@ -37,6 +37,7 @@ void LzwUpkeepInit(LzwUpkeep* u, void (*wake)(void* ctx), void (*wake_made)(void
   u->wanted = 0;
   u->sleeps = 0;
   u->literal_path = 0;
+  u->literal_force = 0;
   u->literals = u->counted = 0;
   u->wake = wake;
   u->wake_made = wake_made;
@@ -112,7 +113,7 @@ int LzwUpkeepWork(LzwUpkeep* u) {
     }
     counted += k - from;
     if (counted >= 1024) {
-      u->literal_path = literals * 100 >= counted * LITERAL_SHARE_PERCENT;
+      u->literal_path = u->literal_force || literals * 100 >= counted * LITERAL_SHARE_PERCENT;
       literals = counted = 0;
     }
     if (k == to) {
@@ -188,4 +189,5 @@ ULONG LzwUpkeepWaitMade(LzwUpkeep* u, ULONG pos, ULONG read_to) {
 void LzwUpkeepReset(LzwUpkeep* u) {
   WaitUntilMade(u, u->read_to);
   LzwReset(&u->dict);
+  u->literal_path = u->literal_force;
 }

@@ -30,6 +30,7 @@ struct LzwUpkeep {
   alignas(64) ULONG made_to;  // codes whose entry is chosen
   alignas(64) ULONG done;     // the upkeep's own position
   int literal_path;           // the upkeep's own: most codes are literals
+  int literal_force;          // tests: always the literals' short step (set after init)
   ULONG literals, counted;    // literal codes among the codes counted since the last choice
   ULONG sleeping;             // the upkeep waits for wake(); the decoder must call it
   ULONG stop;

@@ -255,11 +255,13 @@ TEST_P(RoundTrip, SmallSpansAndOddInputStepsChangeNothing) {
 TEST_P(RoundTrip, MutatedStreamsDecodeAsThePlainWayDoes) {
   // Random damage: the fast decoder fails exactly when the plain decoding
   // fails and otherwise writes the same bytes; for code-like data and for
-  // data of nearly only literal codes.
-  for (int kind = 0; kind < 2; kind++) {
-    std::vector<uint8_t> data = kind == 0 ? BinaryLike(150000, 11) : RandomBytes(150000, 17);
+  // data of nearly only literal codes, and for code-like data with the
+  // short path for literals taken for every code.
+  for (int kind = 0; kind < 3; kind++) {
+    std::vector<uint8_t> data = kind == 1 ? RandomBytes(150000, 17) : BinaryLike(150000, 11);
     std::vector<uint8_t> good = encode(data);
     std::mt19937 rng(12 + kind);
+    g_decoder.literal_force = kind == 2;
     for (int round = 0; round < 100; round++) {
       std::vector<uint8_t> in = good;
       for (int k = 0; k < 3; k++) in[rng() % in.size()] ^= (uint8_t)(1 + rng() % 255);
@@ -278,6 +280,7 @@ TEST_P(RoundTrip, MutatedStreamsDecodeAsThePlainWayDoes) {
       }
     }
   }
+  g_decoder.literal_force = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Decode, ::testing::Values(0, 1), ModeName);
