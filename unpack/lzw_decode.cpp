@@ -256,11 +256,6 @@ static inline __attribute__((always_inline)) int DecodeLiteral(LzwDecoder* d, Lz
     if (e[s->head].child_count != 0) ForgetRecords(d);
     n = LzwStepRecycleMostlyLiterals(e, s);
   }
-  if (s->last_code == LZW_LAST_CODE) {
-    const LzwLinks* head = &e[e[n].leaf_next];
-    __builtin_prefetch(&e[head->leaf_next]);
-    __builtin_prefetch(&e[head->parent]);
-  }
   BYTE b = (BYTE)(c - 1);
   ULONG start = v->pos;
   d->dict.last_byte[s->pending] = b;
@@ -304,8 +299,10 @@ static int DecodeGroupsOf(LzwDecoder* d, const BYTE** next, const BYTE* end, Lzw
   int r = LZW_NEED_INPUT;
   while (end - p >= 3) {
     ULONG c1 = FirstCode(p);
-    if (end - p >= 6) {
-      // The entries of the next group's codes, ahead of their use.
+    if (!kLiterals && end - p >= 6) {
+      // The entries of the next group's codes, ahead of their use. (Data of
+      // nearly only literal codes keeps the dictionary in the nearest
+      // caches: there they only cost.)
       ULONG n1 = FirstCode(p + 3);
       ULONG n2 = SecondCode(p + 3);
       __builtin_prefetch(&d->dict.e[n1]);
