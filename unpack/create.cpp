@@ -3,6 +3,7 @@
 // one-attribute list); the answer holds for the rest of the program's run.
 #include <string.h>
 
+#include "collisions.h"
 #include "entry.h"
 #include "messages.h"
 #include "paths.h"
@@ -77,13 +78,47 @@ static int SameFile(PCSZ a, PCSZ b) {
   return CompareNoCase(fa, fb) == 0;
 }
 
+// The directory part of the entry's target ("" for none).
+static void TargetDirectory(PCHAR dir) {
+  strcpy(dir, Run.entry_target);
+  dir[LastComponent(dir)] = 0;
+}
+
+// After "path not found": whether the run's target directory has gone
+// (removed, renamed, or replaced by something the drive will not write
+// through). It existed when the command began, so an entry that goes
+// straight into it and finds no path says so; else it is looked up again.
+static int TargetGone() {
+  if (!Run.target_existed || EndsWithChar(Run.target, ':')) return 0;
+  CHAR dir[UNPACK_PATH + 4];
+  TargetDirectory(dir);
+  if (strcmp(dir, Run.target) == 0) return 1;
+  CHAR target[UNPACK_PATH + 4];
+  strcpy(target, Run.target);
+  size_t n = strlen(target);
+  if (n > 3 && EndsWithChar(target, '\\')) target[n - 1] = 0;
+  FILESTATUS3 fs;
+  return DosQueryPathInfo(target, FIL_STANDARD, &fs, sizeof fs) != NO_ERROR || !(fs.attrFile & FILE_DIRECTORY);
+}
+
 static LONG CreateFailed(APIRET rc, int kind) {
   if (kind == ENTRY_PLAIN) ClosePacked();
   else ClosePackedUnlessMulti();
-  if (SameFile(Run.source_path, Run.entry_target))
+  if (SameFile(Run.source_path, Run.entry_target)) {
     ShowMessage(MSG_COPY_ONTO_ITSELF, STATUS_FATAL, NULL);
-  else
+  } else if (rc == ERROR_PATH_NOT_FOUND && TargetGone()) {
+    // Said once: every later entry would meet the same.
+    ShowMessage(MSG_TARGET_GONE, STATUS_FATAL, Run.target);
+    ClosePacked();
+  } else {
     ShowMessage(rc, STATUS_FILE_FAILED, NULL);
+    if (rc == ERROR_PATH_NOT_FOUND) {
+      CHAR dir[UNPACK_PATH + 4];
+      TargetDirectory(dir);
+      if (dir[0] != 0 && !Run.dir_hint_shown) ShowMessage(MSG_NO_TARGET_DIR, STATUS_FILE_FAILED, dir);
+      Run.dir_hint_shown = 1;
+    }
+  }
   return Run.status;
 }
 
@@ -109,5 +144,6 @@ LONG CreateTarget(const pack_header* h, int kind, HFILE* out) {
   ULONG action;
   APIRET rc = DosOpen(Run.entry_target, out, &action, 0, FILE_NORMAL, CreateFlags, CreateMode, NULL);
   if (rc != NO_ERROR) return CreateFailed(rc, kind);
+  NoteTarget(Run.entry_target);
   return STATUS_OK;
 }

@@ -100,8 +100,9 @@ bool verify_on() { return g_verify.load(); }
 APIRET apply_eaop(int drive, int fd, const std::string& host, PEAOP2 eaop) {
   if (!eaop || !eaop->fpFEA2List) return NO_ERROR;
   std::vector<Ea> list;
+  std::vector<ULONG> offsets;
   ULONG bad = 0;
-  APIRET rc = parse_fea2list(eaop->fpFEA2List, 0xFFFFFFFFu, &list, &bad);
+  APIRET rc = parse_fea2list(eaop->fpFEA2List, 0xFFFFFFFFu, &list, &bad, &offsets);
   if (rc) {
     eaop->oError = bad;
     return rc;
@@ -111,7 +112,11 @@ APIRET apply_eaop(int drive, int fd, const std::string& host, PEAOP2 eaop) {
   XTarget t;
   t.fd = fd;
   t.path = host;
-  return ea_apply(t, list);
+  size_t failed = 0;
+  rc = ea_apply(t, list, &failed);
+  // The entry the host could not take, as the platform reports it.
+  if (rc && failed < offsets.size()) eaop->oError = offsets[failed];
+  return rc;
 }
 
 namespace {

@@ -146,7 +146,7 @@ TEST(Eas, AListTheHostCannotHoldIsNotHalfApplied) {
   s.put("big.txt");
   APIRET rc = set_eas("C:\\big.txt", {{"SMALL", 0, "ok"}, {"HUGE", 0, std::string(65000, 'x')}});
   if (rc == NO_ERROR) GTEST_SKIP() << "this file system holds 65000-byte xattrs";
-  EXPECT_EQ(rc, (APIRET)ERROR_EAS_NOT_SUPPORTED);
+  EXPECT_EQ(rc, (APIRET)ERROR_EAS_DIDNT_FIT);
   char v[8];
   EXPECT_LT(getxattr((s.c() + "/big.txt").c_str(), "user.SMALL", v, sizeof v), 0);
 }

@@ -38,7 +38,7 @@ TEST(ErrnoMap, TheCodesCallersRelyOn) {
       {ErrFamily::Open, EEXIST, ERROR_OPEN_FAILED},
       {ErrFamily::Move, EXDEV, ERROR_NOT_SAME_DEVICE},
       {ErrFamily::Ea, ENOTSUP, ERROR_EAS_NOT_SUPPORTED},
-      {ErrFamily::Ea, E2BIG, ERROR_EAS_NOT_SUPPORTED},
+      {ErrFamily::Ea, E2BIG, ERROR_EAS_DIDNT_FIT},
       {ErrFamily::Exec, ENOEXEC, ERROR_BAD_EXE_FORMAT},
       {ErrFamily::Io, EPIPE, ERROR_BROKEN_PIPE},
   };
