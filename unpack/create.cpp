@@ -6,6 +6,7 @@
 #include "collisions.h"
 #include "entry.h"
 #include "messages.h"
+#include "naming.h"
 #include "paths.h"
 #include "unpack_run.h"
 
@@ -84,32 +85,13 @@ static void TargetDirectory(PCHAR dir) {
   dir[LastComponent(dir)] = 0;
 }
 
-// After "path not found": whether the run's target directory has gone
-// (removed, renamed, or replaced by something the drive will not write
-// through). It existed when the command began, so an entry that goes
-// straight into it and finds no path says so; else it is looked up again.
-static int TargetGone() {
-  if (!Run.target_existed || EndsWithChar(Run.target, ':')) return 0;
-  CHAR dir[UNPACK_PATH + 4];
-  TargetDirectory(dir);
-  if (strcmp(dir, Run.target) == 0) return 1;
-  CHAR target[UNPACK_PATH + 4];
-  strcpy(target, Run.target);
-  size_t n = strlen(target);
-  if (n > 3 && EndsWithChar(target, '\\')) target[n - 1] = 0;
-  FILESTATUS3 fs;
-  return DosQueryPathInfo(target, FIL_STANDARD, &fs, sizeof fs) != NO_ERROR || !(fs.attrFile & FILE_DIRECTORY);
-}
-
 static LONG CreateFailed(APIRET rc, int kind) {
   if (kind == ENTRY_PLAIN) ClosePacked();
   else ClosePackedUnlessMulti();
   if (SameFile(Run.source_path, Run.entry_target)) {
     ShowMessage(MSG_COPY_ONTO_ITSELF, STATUS_FATAL, NULL);
   } else if (rc == ERROR_PATH_NOT_FOUND && TargetGone()) {
-    // Said once: every later entry would meet the same.
-    ShowMessage(MSG_TARGET_GONE, STATUS_FATAL, Run.target);
-    ClosePacked();
+    StopTargetGone();
   } else {
     ShowMessage(rc, STATUS_FILE_FAILED, NULL);
     if (rc == ERROR_PATH_NOT_FOUND) {

@@ -47,6 +47,27 @@ static int StaysBelowTarget(PCSZ target) {
   return strlen(dir) >= n && CompareNoCase(head, root) == 0;
 }
 
+int TargetGone() {
+  if (!Run.target_existed || EndsWithChar(Run.target, ':')) return 0;
+  CHAR dir[UNPACK_PATH + 4];
+  strcpy(dir, Run.entry_target);
+  dir[LastComponent(dir)] = 0;
+  if (strcmp(dir, Run.target) == 0) return 1;
+  CHAR target[UNPACK_PATH + 4];
+  strcpy(target, Run.target);
+  size_t n = strlen(target);
+  if (n > 3 && EndsWithChar(target, '\\')) target[n - 1] = 0;
+  FILESTATUS3 fs;
+  return DosQueryPathInfo(target, FIL_STANDARD, &fs, sizeof fs) != NO_ERROR || !(fs.attrFile & FILE_DIRECTORY);
+}
+
+LONG StopTargetGone() {
+  // Said once: every later entry would meet the same.
+  ShowMessage(MSG_TARGET_GONE, STATUS_FATAL, Run.target);
+  ClosePacked();
+  return Run.status;
+}
+
 static int IsRequested(PCSZ name) {
   if (!Run.single_file) return 0;
   PCSZ last = name + LastComponent(name);
@@ -88,6 +109,8 @@ LONG FormTarget(const pack_header* h, int kind, PCSZ plain_name, int* requested)
     return FailNaming(MSG_SYNTAX, NULL);
   }
   if (Run.target_given && !StaysBelowTarget(out)) {
+    // The target itself now leads elsewhere: it has gone.
+    if (TargetGone()) return StopTargetGone();
     ShowMessage(MSG_UNSAFE_NAME, STATUS_FILE_FAILED, stored);
     return Run.status;
   }
