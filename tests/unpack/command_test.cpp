@@ -194,7 +194,7 @@ TEST_F(Command, StandardInputRefusesALineTooLongToRead) {
 
 TEST_F(Command, KeepPathsRestoresBelowTheTarget) {
   mkdir(s.path("out/sub").c_str(), 0755);
-  ASSERT_EQ(Pack(s, {"--as=\\sub\\deep.txt", "d.pak", "a.txt"}), 0);
+  ASSERT_EQ(Pack(s, {"--allow-unsafe-names", "--as=\\sub\\deep.txt", "d.pak", "a.txt"}), 0);
   ProcResult r = Unpack(s, {"C:\\d.pak", "C:\\out", "/P"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(s.read("out/sub/deep.txt"), "first");
@@ -218,7 +218,7 @@ TEST_F(Command, StoredNamesThatLeaveTheTargetAreRefused) {
       {"..\\escape.txt", {}},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(Pack(s, {"--as=" + std::string(c.stored), "evil.pak", "a.txt", "b.txt"}), 0);
+    ASSERT_EQ(Pack(s, {"--allow-unsafe-names", "--as=" + std::string(c.stored), "evil.pak", "a.txt", "b.txt"}), 0);
     std::vector<std::string> args = {"C:\\evil.pak"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     ProcOptions opt;

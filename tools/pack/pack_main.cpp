@@ -38,6 +38,8 @@ static void Usage(FILE* to) {
           "  --need-eas                mark entries with extended attributes as needing them\n"
           "  --no-eas                  leave the files' extended attributes out\n"
           "  --no-data                 1.3: store only the extended attributes\n"
+          "  --allow-unsafe-names      let --as give absolute names and \"..\" (test files of\n"
+          "                            hostile input only)\n"
           "  -h, --help                show this and exit\n"
           "Stored paths are relative, with backslashes; absolute paths and \"..\" are refused.\n"
           "unpack /P restores them below its target, into directories that must exist.\n");
@@ -56,11 +58,14 @@ static bool Number(const char* text, long* out) {
 }
 
 // Adds one input with its stored name; false after a message.
+// Test files of hostile input need the names pack otherwise refuses.
+static bool AllowUnsafeNames = false;
+
 static bool AddInput(std::vector<PackInput>* inputs, const std::string& path, bool keep_paths,
                      std::string* next_as, std::vector<PackEa>* next_eas) {
   std::string stored;
   if (!next_as->empty()) {
-    if (!SafeStoredName(*next_as)) return false;
+    if (!AllowUnsafeNames && !SafeStoredName(*next_as)) return false;
     stored = *next_as;
   } else if (!StoredName(path, keep_paths, &stored)) {
     return false;
@@ -119,6 +124,8 @@ int main(int argc, char** argv) {
         fclose(f);
       }
       next_eas.push_back(ea);
+    } else if (strcmp(a, "--allow-unsafe-names") == 0) {
+      AllowUnsafeNames = true;
     } else if (strcmp(a, "--keep-paths") == 0) {
       keep_paths = true;
     } else if (strncmp(a, "--zero-groups=", 14) == 0 && Number(a + 14, &v) && v >= 0) {
