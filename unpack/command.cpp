@@ -8,6 +8,7 @@
 #include "collisions.h"
 #include "install/mode.h"
 #include "messages.h"
+#include "naming.h"
 #include "paths.h"
 #include "signals.h"
 #include "unpack_run.h"
@@ -178,6 +179,7 @@ static void NormalCommand(int argc, char** argv) {
   }
   ClearSettings();
   ForgetTargets();
+  ForgetCheckedDirs();
   if (ReadOptions(argc, argv) != STATUS_OK) return;
   strcpy(Run.source, argv[1]);
   CheckSource(Run.source);

@@ -23,6 +23,16 @@ static PCSZ SkipLeadingSeparators(PCSZ s) {
   return s;
 }
 
+// The last directory found to stay below the target: entries of one
+// directory share the answer. The drive itself never writes through a
+// link, so this check is there for the clear message about a link that
+// leads outside, not for safety; a "yes" kept for the next entry costs
+// nothing in safety (a "no" is asked again every time).
+static CHAR CheckedDir[UNPACK_PATH];
+static CHAR CheckedTarget[UNPACK_PATH + 4];
+
+void ForgetCheckedDirs() { CheckedDir[0] = CheckedTarget[0] = 0; }
+
 // True when the directory that will hold target resolves below the run's
 // target directory.
 static int StaysBelowTarget(PCSZ target) {
@@ -31,6 +41,7 @@ static int StaysBelowTarget(PCSZ target) {
   ULONG last = LastComponent(parent);
   if (last == 0) return 1;  // a drive's current directory
   parent[last] = 0;
+  if (strcmp(parent, CheckedDir) == 0 && strcmp(Run.target, CheckedTarget) == 0) return 1;
   CHAR base[UNPACK_PATH];
   strcpy(base, Run.target);
   if (DosQueryPathInfo(base, FIL_QUERYFULLNAME, root, sizeof root) != NO_ERROR) return 1;
@@ -44,7 +55,10 @@ static int StaysBelowTarget(PCSZ target) {
   CHAR head[UNPACK_PATH * 2];
   strncpy(head, dir, n);
   head[n] = 0;
-  return strlen(dir) >= n && CompareNoCase(head, root) == 0;
+  if (strlen(dir) < n || CompareNoCase(head, root) != 0) return 0;
+  strcpy(CheckedDir, parent);
+  strcpy(CheckedTarget, Run.target);
+  return 1;
 }
 
 int TargetGone() {

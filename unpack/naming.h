@@ -18,3 +18,5 @@ LONG FormTarget(const pack_header* h, int kind, PCSZ plain_name, int* requested)
 int TargetGone();
 // Says once that the target has gone and stops the run (status 4).
 LONG StopTargetGone();
+// Forgets the directories checked by the previous command.
+void ForgetCheckedDirs();

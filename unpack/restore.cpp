@@ -115,7 +115,9 @@ ULONG FinalizeFile(RestoreFile* f, USHORT date, USHORT time, USHORT attribute, U
   memset(&fs, 0, sizeof fs);
   fs.attrFile = attribute;
   // Attributes the target cannot keep are not worth failing a whole file.
-  DosSetPathInfo(Run.entry_target, FIL_STANDARD, &fs, sizeof fs, 0);
+  // The target was created (or replaced) with the normal attribute, so
+  // that one needs no second call.
+  if (attribute != 0) DosSetPathInfo(Run.entry_target, FIL_STANDARD, &fs, sizeof fs, 0);
   (*restored)++;
   return 0;
 }

@@ -269,6 +269,19 @@ APIRET map_path(PCSZ path, MappedPath* out, unsigned flags) {
   bool dir_ok = is_dir(host);
   out->exists = dir_ok;
   out->parent_exists = dir_ok;
+  // Most paths name their directories exactly as they are: one look at
+  // the whole directory part then stands for a look at every component.
+  size_t exact = 0;
+  if (dir_ok && comps.size() > 1) {
+    std::string dir = host;
+    bool converted = true;
+    for (size_t i = 0; i + 1 < comps.size() && converted; ++i) {
+      std::string utf8;
+      converted = cp_to_utf8(comps[i], &utf8);
+      dir = host_join(dir, utf8);
+    }
+    if (converted && is_dir(dir)) exact = comps.size() - 1;
+  }
   for (size_t i = 0; i < comps.size(); ++i) {
     const bool last = i + 1 == comps.size();
     std::string utf8;
@@ -276,6 +289,12 @@ APIRET map_path(PCSZ path, MappedPath* out, unsigned flags) {
     std::string name_os2 = comps[i];
     std::string found;
     bool exists = false;
+    if (i < exact) {
+      host = host_join(host, utf8);
+      os2path += name_os2;
+      os2path += '\\';
+      continue;
+    }
     if (dir_ok && !(last && (flags & MAP_WILDCARD_LEAF) && has_wildcards(comps[i]))) {
       if (find_entry_nocase(host, utf8, &found)) {
         exists = true;
