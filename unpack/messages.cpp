@@ -94,6 +94,19 @@ void WriteName(PCSZ name, int line_end) {
   WriteOut(escaped, line_end);
 }
 
+void WriteNameLine(PCSZ prefix, PCSZ name) {
+  CHAR line[UNPACK_PATH * 2 + 16];
+  size_t n = strlen(prefix);
+  if (n > 8) n = 8;
+  memcpy(line, prefix, n);
+  EscapeName(name, line + n, (ULONG)(sizeof line - n - 2));
+  n += strlen(line + n);
+  line[n++] = '\r';
+  line[n++] = '\n';
+  ULONG written;
+  DosWrite(1, line, (ULONG)n, &written);
+}
+
 void ShowMessage(ULONG msg, LONG exit_code, PCSZ insertion) {
   if (Run.status != STATUS_INTERRUPTED) Run.status = exit_code;
   CHAR buf[1024];

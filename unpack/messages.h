@@ -42,5 +42,7 @@ void WriteOut(PCSZ text, int line_end);
 // characters are written in caret form (ESC as "^[", CR as "^M", DEL as
 // "^?"), so a stored name can never drive the terminal.
 void WriteName(PCSZ name, int line_end);
+// prefix, then the escaped name and a CR LF, in one write.
+void WriteNameLine(PCSZ prefix, PCSZ name);
 // Copies name into out (size bytes) in that escaped form.
 void EscapeName(PCSZ name, PCHAR out, ULONG size);

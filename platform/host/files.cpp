@@ -181,8 +181,24 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
   int derr = dir.open(mp);
   if (derr) return beneath_error(derr);
   const char* leaf = dir.leaf().c_str();
+  const int sync_flag = (mode & OPEN_FLAGS_WRITE_THROUGH) ? O_DSYNC : 0;
+  // A new file is tried first: one call where the name is free. It is
+  // opened for reading too, so its sharing markers need no second
+  // descriptor (the handle keeps the access asked for).
+  int fd = -1;
+  bool fresh = false;
+  if (if_new == OPEN_ACTION_CREATE_IF_NEW && !(eaop && eaop->fpFEA2List && realmode())) {
+    fd = openat(dir.fd(), leaf, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | sync_flag, 0666);
+    if (fd >= 0) {
+      fresh = true;
+    } else if (errno != EEXIST) {
+      int err = errno;
+      if (err == ENOENT) return missing(mp);
+      if (err == EACCES || err == EROFS) return map_errno(ErrFamily::Open, err);
+    }
+  }
   struct stat st;
-  bool exists = fstatat(dir.fd(), leaf, &st, AT_SYMLINK_NOFOLLOW) == 0;
+  bool exists = !fresh && fstatat(dir.fd(), leaf, &st, AT_SYMLINK_NOFOLLOW) == 0;
   // A file created or replaced over a symbolic link replaces the link itself:
   // nothing is ever written through a link to wherever it points.
   if (exists && S_ISLNK(st.st_mode)) {
@@ -206,20 +222,20 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
   if (exists && writes && !(st.st_mode & S_IWUSR)) return ERROR_ACCESS_DENIED;
   if ((create || replace) && eaop && eaop->fpFEA2List && realmode()) return ERROR_INVALID_PARAMETER;
 
-  int oflags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
-  oflags |= access == OPEN_ACCESS_READONLY ? (replace ? O_RDWR : O_RDONLY)
+  int oflags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | sync_flag;
+  oflags |= fresh ? O_RDWR
+            : access == OPEN_ACCESS_READONLY ? (replace ? O_RDWR : O_RDONLY)
             : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY
                                               : O_RDWR;
-  if (mode & OPEN_FLAGS_WRITE_THROUGH) oflags |= O_DSYNC;
-  if (create) oflags |= O_CREAT | O_EXCL;
-  int fd = openat(dir.fd(), leaf, oflags, 0666);
+  if (create && !fresh) oflags |= O_CREAT | O_EXCL;
+  if (!fresh) fd = openat(dir.fd(), leaf, oflags, 0666);
   if (fd < 0) {
     int err = errno;
     if (err == ELOOP) return ERROR_ACCESS_DENIED;  // a link put there since
     if (err == ENOENT) return missing(mp);
     return map_errno(ErrFamily::Open, err);
   }
-  if (create) note_created(mp.host);
+  if (create) note_created(mp.host, dir.fd());
   int lock_fd = (oflags & O_ACCMODE) == O_WRONLY ? openat(dir.fd(), leaf, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW)
                                                  : fd;
   rc = share_acquire(lock_fd, access, share);
@@ -431,7 +447,7 @@ APIRET path_move(PCSZ from, PCSZ to) {
     }
     return map_errno(ErrFamily::Move, errno);
   }
-  note_created(target);
+  note_created(target, to_dir.fd());
   return NO_ERROR;
 }
 
@@ -446,7 +462,7 @@ APIRET dir_create(PCSZ path, PEAOP2 eaop) {
   if (derr) return beneath_error(derr);
   const char* leaf = dir.leaf().c_str();
   if (mkdirat(dir.fd(), leaf, 0777) != 0) return map_errno(ErrFamily::Dir, errno);
-  note_created(mp.host);
+  note_created(mp.host, dir.fd());
   if (eaop && eaop->fpFEA2List) {
     int fd = openat(dir.fd(), leaf, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     rc = fd < 0 ? map_errno(ErrFamily::Dir, errno) : apply_eaop(mp.drive, fd, mp.host, eaop);
@@ -508,7 +524,7 @@ APIRET path_copy(PCSZ from, PCSZ to, ULONG option) {
     close(in);
     return err == ELOOP || err == EXDEV ? ERROR_PATH_NOT_FOUND : map_errno(ErrFamily::Open, err);
   }
-  if (!target_exists) note_created(b.host);
+  if (!target_exists) note_created(b.host, -1);
   char buf[65536];
   rc = NO_ERROR;
   for (;;) {

@@ -176,13 +176,13 @@ bool scan(const std::string& host_dir, const struct stat& st, DirNames* d) {
 
 }  // namespace
 
-void note_created(const std::string& host) {
+void note_created(const std::string& host, int dir_fd) {
   size_t slash = host.rfind('/');
   if (slash == std::string::npos) return;
   std::string dir = slash == 0 ? "/" : host.substr(0, slash);
   std::string leaf = host.substr(slash + 1);
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0) return;
+  if ((dir_fd >= 0 ? fstat(dir_fd, &st) : stat(dir.c_str(), &st)) != 0) return;
   std::lock_guard<std::mutex> hold(g_names_lock);
   auto it = g_names.find(dir);
   if (it == g_names.end() || it->second.dev != st.st_dev || it->second.ino != st.st_ino) return;

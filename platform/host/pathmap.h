@@ -52,7 +52,8 @@ bool find_entry_nocase(const std::string& host_dir, const std::string& name_utf8
 
 // Tells the lookup that the platform has just created the host object
 // host, so the directory's name table stays current without a rescan.
-void note_created(const std::string& host);
+// dir_fd, when not -1, is a descriptor of the directory that holds it.
+void note_created(const std::string& host, int dir_fd);
 
 // True when a name (platform form) holds only characters the platform
 // allows in names: a host name that is not is left out of listings, since
