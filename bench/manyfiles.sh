@@ -5,7 +5,8 @@
 # and two processors. Prints the median wall time of each, the ratio and
 # the time per file.
 #
-#   bench/manyfiles.sh [--rounds N] [--counts "2000 8000 100000"] [--baseline DIR] [BUILD_DIR]
+#   bench/manyfiles.sh [--rounds N] [--counts "2000 8000 100000"] [--pins "all 0,1 0"]
+#                      [--baseline DIR] [BUILD_DIR]
 #
 # BUILD_DIR defaults to build/release. --baseline DIR adds the unpack of
 # another build to the same rounds. The files, the packed file and the tar
@@ -15,12 +16,14 @@ set -eu
 cd "$(dirname "$0")/.."
 rounds=5
 counts="2000 8000 100000"
+pins="all 0,1 0"
 build=build/release
 baseline=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds=$2; shift ;;
     --counts) counts=$2; shift ;;
+    --pins) pins=$2; shift ;;
     --baseline) baseline=$2; shift ;;
     *) build=$1 ;;
   esac
@@ -84,7 +87,8 @@ for n in $counts; do
   mkdir "$dir/out"
   OS2_DRIVES="C:=$dir" "$unpack" 'C:\many.pak' 'C:\out' >/dev/null 2>&1 || true
   [ "$(ls "$dir/out" | wc -l)" -eq "$n" ] || { echo "unpack did not restore $n files" >&2; exit 1; }
-  for pin in "" 0,1 0; do
+  for pin in $pins; do
+    [ "$pin" != all ] || pin=""
     declare -A times=()
     for r in $(seq "$rounds"); do
       order=$tools

@@ -190,14 +190,18 @@ void note_created(const std::string& host, int dir_fd) {
   record_stat(&it->second, st);
 }
 
-bool find_entry_nocase(const std::string& host_dir, const std::string& name_utf8, std::string* found) {
+// The lookup with the directory's stat data already at hand (dir_st) or
+// not (nullptr).
+static bool find_entry(const std::string& host_dir, const std::string& name_utf8, std::string* found,
+                       const struct stat* dir_st) {
   struct stat st;
   if (lstat(host_join(host_dir, name_utf8).c_str(), &st) == 0) {
     *found = name_utf8;
     return true;
   }
   struct stat dst;
-  if (stat(host_dir.c_str(), &dst) != 0) return false;
+  if (dir_st) dst = *dir_st;
+  else if (stat(host_dir.c_str(), &dst) != 0) return false;
   std::string key = upper_ascii(name_utf8);
   std::lock_guard<std::mutex> hold(g_names_lock);
   DirNames& d = g_names[host_dir];
@@ -222,6 +226,10 @@ bool find_entry_nocase(const std::string& host_dir, const std::string& name_utf8
     fresh = true;
   }
   return false;
+}
+
+bool find_entry_nocase(const std::string& host_dir, const std::string& name_utf8, std::string* found) {
+  return find_entry(host_dir, name_utf8, found, nullptr);
 }
 
 APIRET map_path(PCSZ path, MappedPath* out, unsigned flags) {
@@ -266,13 +274,13 @@ APIRET map_path(PCSZ path, MappedPath* out, unsigned flags) {
   out->is_root = comps.empty();
   std::string host = info.root;
   std::string os2path = std::string(1, (char)('A' + drive - 1)) + ":\\";
-  bool dir_ok = is_dir(host);
-  out->exists = dir_ok;
-  out->parent_exists = dir_ok;
   // Most paths name their directories exactly as they are: one look at
-  // the whole directory part then stands for a look at every component.
+  // the whole directory part then stands for a look at every component
+  // (and at the root).
   size_t exact = 0;
-  if (dir_ok && comps.size() > 1) {
+  struct stat dir_st;
+  bool have_dir_st = false;
+  if (comps.size() > 1) {
     std::string dir = host;
     bool converted = true;
     for (size_t i = 0; i + 1 < comps.size() && converted; ++i) {
@@ -280,8 +288,14 @@ APIRET map_path(PCSZ path, MappedPath* out, unsigned flags) {
       converted = cp_to_utf8(comps[i], &utf8);
       dir = host_join(dir, utf8);
     }
-    if (converted && is_dir(dir)) exact = comps.size() - 1;
+    if (converted && stat(dir.c_str(), &dir_st) == 0 && S_ISDIR(dir_st.st_mode)) {
+      exact = comps.size() - 1;
+      have_dir_st = true;
+    }
   }
+  bool dir_ok = exact > 0 || is_dir(host);
+  out->exists = dir_ok;
+  out->parent_exists = dir_ok;
   for (size_t i = 0; i < comps.size(); ++i) {
     const bool last = i + 1 == comps.size();
     std::string utf8;
@@ -296,7 +310,7 @@ APIRET map_path(PCSZ path, MappedPath* out, unsigned flags) {
       continue;
     }
     if (dir_ok && !(last && (flags & MAP_WILDCARD_LEAF) && has_wildcards(comps[i]))) {
-      if (find_entry_nocase(host, utf8, &found)) {
+      if (find_entry(host, utf8, &found, last && have_dir_st ? &dir_st : nullptr)) {
         exists = true;
         if (found != utf8) {
           utf8 = found;
