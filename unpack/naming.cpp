@@ -117,7 +117,8 @@ LONG FormTarget(const pack_header* h, int kind, PCSZ plain_name, int* requested)
     strcpy(out, Run.target);
     if (!EndsWithChar(out, '\\') && !AppendPath(out, "\\")) return FailNaming(MSG_PATH_TOO_LONG, NULL);
     PCSZ tail = stored;
-    if (HoldsChar(stored, '\\')) tail = Run.keep_paths ? SkipLeadingSeparators(stored) : stored + LastComponent(stored);
+    // "/" separates too: without /P it never makes a directory.
+    if (HoldsChar(stored, '\\') || HoldsChar(stored, '/')) tail = Run.keep_paths ? SkipLeadingSeparators(stored) : stored + LastComponent(stored);
     if (!AppendPath(out, tail)) return FailNaming(MSG_PATH_TOO_LONG, NULL);
   } else {
     return FailNaming(MSG_SYNTAX, NULL);

@@ -214,6 +214,20 @@ TEST_F(Names, ControlCharactersArePrintedEscapedAndNeverCreated) {
   EXPECT_EQ(Entries(s.path("out")), std::vector<std::string>{"b.txt"});
 }
 
+// "/" is a separator of the platform too: without /P a stored "sub/x.txt"
+// lands in the target itself, never in a directory of it.
+TEST_F(Names, ASlashInAStoredNameSeparatesToo) {
+  mkdir(s.path("out/sub").c_str(), 0755);
+  ASSERT_EQ(Pack(s, {"--as=sub/x.txt", "p.pak", "a.txt"}), 0);
+  ProcResult r = Unpack(s, {"C:\\p.pak", "C:\\out"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(s.read("out/x.txt"), "first");
+  EXPECT_FALSE(s.exists("out/sub/x.txt"));
+  r = Unpack(s, {"C:\\p.pak", "C:\\out", "/P"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(s.read("out/sub/x.txt"), "first");
+}
+
 // The drive finds names without regard to case: the second file replaces
 // the first under the first one's spelling, with one warning.
 TEST_F(Names, CaseOnlyCollisionsWarnOnce) {
