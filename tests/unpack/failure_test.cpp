@@ -131,6 +131,11 @@ TEST_P(Failure, EaListOf65534BytesIsAppliedOneMoreIsADataError) {
       // whether the file system keeps so large a value is its own matter.
       EXPECT_NE(r.exit_code, 4) << r.err;
       EXPECT_EQ(r.err.find("SYS1225"), std::string::npos) << r.err;
+      // A host that cannot hold the value says so, naming it (ext4: one
+      // block for all of a file's xattrs); never "not supported".
+      if (!real_mode() && !r.err.empty()) {
+        EXPECT_EQ(r.err.compare(0, 42, "The extended attribute BIG is too large fo"), 0) << r.err;
+      }
     } else {
       EXPECT_EQ(r.exit_code, 4) << r.err;
       EXPECT_NE(r.err.find("SYS1225"), std::string::npos) << r.err;
