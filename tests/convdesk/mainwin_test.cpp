@@ -255,4 +255,38 @@ TEST_F(MainWindowTest, DoubleClickRunsButEnterInTheListDoesNotPostTranslate)
   EXPECT_EQ(2u, RecordedRuns.size()) << "Enter reaches the default button once, not the list's path too";
 }
 
+
+// Alt+F4 is the frame's close request wherever the focus is: the program
+// ends and saves its settings.
+class AltF4Test : public MainWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AltF4Test, ClosesTheProgram)
+{
+  StartIn("c:\\data");
+  HWND control = WinWindowFromID(Main(), GetParam());
+  ASSERT_TRUE(control);
+  WinSetFocus(HWND_DESKTOP, control);
+  Idle();
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  ASSERT_TRUE(focus == control || WinIsChild(focus, control)) << "the focus is on control " << GetParam();
+  Key("Alt+F4");
+  EXPECT_EQ(0, Join());
+  EXPECT_EQ("c:\\data", ProfileValue("SrcDir"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, AltF4Test,
+                         ::testing::Values(302, 303, 319, 310, 313, 216, 1, 2, 114),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
+TEST_F(MainWindowTest, AltF4ClosesTheProgramWithATypeListOpen)
+{
+  StartIn("c:\\data");
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(Main(), 310));
+  Idle();
+  Key("Alt+Down");
+  EXPECT_NE(std::string::npos, os2::robot::state(Window("100/310")).find("open=1"));
+  Key("Alt+F4");
+  EXPECT_EQ(0, Join());
+}
+
 }  // namespace

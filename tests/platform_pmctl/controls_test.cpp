@@ -54,6 +54,7 @@ MRESULT EXPENTRY LoggingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_COMMAND: g_log.push_back("command " + std::to_string(SHORT1FROMMP(mp1))); return 0;
     case WM_HELP: g_log.push_back("help " + std::to_string(SHORT1FROMMP(mp1))); return 0;
+    case WM_CLOSE: g_log.push_back("close"); return 0;
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
@@ -270,6 +271,34 @@ TEST_F(ControlsTest, ComboDropDownListOpensWithTheMouse) {
   click(m_pm.m_hab, m_entry);
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), m_entry);
   EXPECT_NE(robot::state(m_combo).find("open=0"), std::string::npos);
+}
+
+TEST_F(ControlsTest, AltF4ClosesTheWindowWhereverTheFocusIs) {
+  WinSendMsg(m_combo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("one"));
+  WinSendMsg(m_list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("item"));
+  HWND combo_list = WinWindowFromID(m_combo, 0x029A);
+  struct Target {
+    const char* name;
+    HWND focus;
+    bool open_combo;
+  } targets[] = {
+      {"entry field", m_entry, false},
+      {"list box", m_list, false},
+      {"combo box", m_combo, false},
+      {"combo box's open list", combo_list, true},
+      {"push button", WinWindowFromID(m_dlg, DID_OK), false},
+  };
+  for (const Target& t : targets) {
+    WinSetFocus(HWND_DESKTOP, t.open_combo ? m_combo : t.focus);
+    settle(m_pm.m_hab);
+    if (t.open_combo) press(m_pm.m_hab, "Alt+Down");
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    EXPECT_TRUE(focus == t.focus || WinQueryWindow(focus, QW_PARENT) == t.focus) << t.name;
+    g_log.clear();
+    press(m_pm.m_hab, "Alt+F4");
+    EXPECT_EQ(g_log, (Log{"close"})) << t.name;
+    if (!t.open_combo) EXPECT_NE(robot::state(m_combo).find("open=0"), std::string::npos) << t.name;
+  }
 }
 
 TEST_F(ControlsTest, PushButtonsClickDefaultHelpAndNoPointerFocus) {

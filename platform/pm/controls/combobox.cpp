@@ -1,6 +1,6 @@
 // The combo box (WC_COMBOBOX): an entry field with a list below it. With
 // CBS_DROPDOWN and CBS_DROPDOWNLIST the list opens under the field (mouse
-// on the button or, for a drop-down list, on the field; Alt+Down or F4) and
+// on the button or, for a drop-down list, on the field; Alt+Down) and
 // the field's text follows the selection; CBS_DROPDOWNLIST's field cannot
 // be typed into. The template gives the size with the list open; closed,
 // the window shrinks to the field's height. The owner gets CBN_LBSELECT
@@ -119,9 +119,15 @@ MRESULT key(HWND hwnd, ComboState* s, MPARAM mp1, MPARAM mp2) {
   USHORT flags = SHORT1FROMMP(mp1);
   USHORT vk = SHORT2FROMMP(mp2);
   if ((flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP) && drops(hwnd)) {
-    if ((vk == VK_DOWN && (flags & KC_ALT)) || vk == VK_F4) {
+    // Alt+Down opens and closes the list, Alt+Up closes it. Alt+F4 is not
+    // the combo box's: it goes on to the frame, which closes the window.
+    if (vk == VK_DOWN && (flags & KC_ALT)) {
       show_list(hwnd, s, !s->m_open);
       if (s->m_open) WinSetFocus(HWND_DESKTOP, s->m_list);
+      return MRFROMLONG(TRUE);
+    }
+    if (vk == VK_UP && (flags & KC_ALT) && s->m_open) {
+      show_list(hwnd, s, false);
       return MRFROMLONG(TRUE);
     }
     if (s->m_open && (vk == VK_ESC || vk == VK_NEWLINE || vk == VK_ENTER)) {
