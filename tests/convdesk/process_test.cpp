@@ -150,13 +150,18 @@ TEST(ConvdeskProcess, StartsListsAndSavesSettingsOnExit)
                            {"click 100/114", "ok"},
                            {"wait-idle 10000", "ok"},
                            {"find 'Gridwork and Deckster File Translator'", ""},
-                           // The help window covers Exit: activate the main window by its
-                           // summary frame (left uncovered) and close it with the keyboard.
-                           {"click 100/113", "ok"},
+                           // Escape closes the help window; the main window is active again
+                           // and Alt+F4 ends the program.
+                           {"key Esc", "ok"},
+                           {"wait-idle 10000", "ok"},
+                           {"find 'Gridwork and Deckster File Translator'", ""},
+                           {"find active", ""},
                            {"key Alt+F4", "ok"}},
                           &answers);
-  ASSERT_EQ(10u, answers.size());
+  ASSERT_EQ(13u, answers.size());
   EXPECT_NE(answers[4], answers[7]) << "the Help button shows the help window";
+  EXPECT_EQ(answers[4], answers[10]) << "Escape hid the help window";
+  EXPECT_EQ(answers[4], answers[11]) << "the main window is active again";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status));
   EXPECT_TRUE(fs::exists(scratch.root + "/main.png"));
