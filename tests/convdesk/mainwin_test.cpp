@@ -220,6 +220,34 @@ TEST_F(MainWindowTest, SeveralTypedNamesAndMarkedBlank)
   EXPECT_EQ("c:\\data", RecordedRuns[0].srcDir) << "several names lie in the source directory";
 }
 
+// The mark 0xFA is also a character of names (the middle dot of code page
+// 850): a name that exists only as written is translated as it is; one
+// whose blanked spelling exists keeps the blank.
+TEST_F(MainWindowTest, NamesHoldingTheMarkCharacterCanBeTranslated)
+{
+  std::string dir = GuiRoot() + "/dots";
+  std::filesystem::create_directories(dir);
+  for (const char* name : {"a\xC2\xB7" "b.gdw", "c d.gdw", "e\xC2\xB7" "f.gdw", "e f.gdw"})
+    std::ofstream(dir + "/" + name) << "12";
+  StartIn("c:\\dots");
+  ASSERT_EQ((Names{"a\xFA" "b.gdw", "c d.gdw", "e f.gdw", "e\xFA" "f.gdw"}), ListItems());
+  SelectItems({0, 1, 2});
+  EXPECT_EQ("a\xFA" "b.gdw c\xFA" "d.gdw e\xFA" "f.gdw", Field());
+  Translate();
+  SelectItems({0});
+  Translate();
+  TypeIntoField("c:\\dots\\a\xFA" "b.gdw");
+  Translate();
+  EXPECT_EQ("", MessageText());
+  ASSERT_EQ(3u, RecordedRuns.size());
+  EXPECT_EQ((Names{"a\xFA" "b.gdw", "c d.gdw", "e f.gdw"}), RecordedRuns[0].names);
+  EXPECT_EQ(6, RecordedRuns[0].totalBytes);
+  EXPECT_EQ((Names{"a\xFA" "b.gdw"}), RecordedRuns[1].names) << "one name from the list";
+  EXPECT_EQ((Names{"a\xFA" "b.gdw"}), RecordedRuns[2].names) << "one name with its path";
+  EXPECT_EQ(2, RecordedRuns[2].totalBytes);
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(MainWindowTest, TypingClearsTheSelectionAndKeepsTheKeystroke)
 {
   StartIn("c:\\data");
