@@ -46,15 +46,32 @@ bool query_paths(HINI hini, std::string* first, std::string* second) {
   return true;
 }
 
-// Loads one profile file; a missing file is an empty profile. False when it
-// cannot be read or does not parse.
+// Says once per file on standard error which lines of it could not be read.
+void report_bad_lines(const std::string& path, const ProfileStore& store) {
+  if (store.m_bad_lines.empty()) return;
+  size_t more = store.m_bad_lines.size() - 1;
+  std::string others = more == 0 ? std::string()
+                       : " (and " + std::to_string(more) + (more == 1 ? " more line)" : " more lines)");
+  warn_once(("profile bad lines " + path).c_str(),
+            "the profile %s: line %d%s cannot be read; such lines answer no query and are kept as they are",
+            path.c_str(), store.m_bad_lines.front(), others.c_str());
+}
+
+// Loads one profile file; a missing file is an empty profile. Lines that do
+// not parse are kept (profile_store.h). False when it cannot be read.
 bool load(const std::string& path, ProfileStore* store) {
   std::string text;
   bool exists = false;
-  if (host_read_whole_file(path, &text, &exists) != 0) return false;
-  int bad_line = profile_parse(text, store);
-  if (bad_line != 0) OS2_TRACE("profile %s: bad line %d", path.c_str(), bad_line);
-  return bad_line == 0;
+  int rc = host_read_whole_file(path, &text, &exists);
+  if (rc != 0) {
+    OS2_TRACE("profile %s: cannot be read, errno %d", path.c_str(), rc);
+    warn_once(("profile read " + path + " " + std::to_string(rc)).c_str(),
+              "cannot read the profile %s: %s; its settings are not used", path.c_str(), std::strerror(rc));
+    return false;
+  }
+  profile_parse(text, store);
+  report_bad_lines(path, *store);
+  return true;
 }
 
 enum class Lookup { ok, not_found, bad_handle, bad_file };
@@ -86,9 +103,11 @@ Lookup lookup(HINI hini, PCSZ app, PCSZ key, std::string* out) {
       found = true;
     };
     if (!app) {
-      for (const ProfileApp& a : store.m_apps) add_name(a.m_name);
+      for (const ProfileApp& a : store.m_apps)
+        if (a.m_kept_header.empty() && a.m_readable) add_name(a.m_name);
     } else if (const ProfileApp* a = profile_find_app(store, app)) {
-      for (const ProfileKey& k : a->m_keys) add_name(k.m_name);
+      for (const ProfileKey& k : a->m_keys)
+        if (!k.m_kept) add_name(k.m_name);
     }
   }
   if (!found) return Lookup::not_found;
@@ -106,7 +125,7 @@ struct Change {
 int apply_change(std::string* text, void* context) {
   const Change* change = static_cast<const Change*>(context);
   ProfileStore store;
-  if (profile_parse(*text, &store) != 0) return -1;  // never overwrite what we cannot read
+  profile_parse(*text, &store);  // lines that do not parse are written back as they are
   bool changed = true;
   if (!change->m_key) changed = profile_remove_app(&store, change->m_app);
   else if (!change->m_value) changed = profile_remove_key(&store, change->m_app, change->m_key);
@@ -130,6 +149,10 @@ BOOL write_value(HINI hini, PCSZ app, PCSZ key, const char* value, ULONG size) {
   int rc = host_update_file_locked(path, apply_change, &change);
   if (rc != 0) {
     OS2_TRACE("profile %s: write failed, errno %d", path.c_str(), rc);
+    // Said once per file and reason: a program writing several values at
+    // its end loses them all for the same reason.
+    warn_once(("profile write " + path + " " + std::to_string(rc)).c_str(),
+              "cannot write the profile %s: %s; the settings are not saved", path.c_str(), std::strerror(rc));
     pm_set_error(PMERR_INI_WRITE_FAIL);
     return FALSE;
   }
