@@ -178,6 +178,11 @@ void paint(HWND hwnd) {
   if (s) {
     ctl::use_window_font(hwnd, hps);
     RECTL a = item_area(hwnd, *s);
+    if (s->m_vbar && s->m_hbar) {
+      // The corner where the two scroll bars meet belongs to neither.
+      RECTL corner{a.xRight, r.yBottom + 1, r.xRight - 1, a.yBottom};
+      WinFillRect(hps, &corner, SYSCLR_BUTTONMIDDLE);
+    }
     bool focused = WinQueryFocus(HWND_DESKTOP) == hwnd;
     bool on = ctl::enabled(hwnd);
     LONG visible = visible_count(hwnd, *s);
