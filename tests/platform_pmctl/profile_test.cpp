@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "pm/shell/profile_store.h"
+#include "pm/shell/profile_text.h"
 
 namespace {
 
@@ -262,6 +263,52 @@ TEST(ProfileText, BadLinesAreReportedByNumber) {
     os2::ProfileStore store;
     EXPECT_EQ(os2::profile_parse(row.text, &store), row.bad_line) << row.text;
   }
+}
+
+TEST(ProfileText, ChangesTouchOnlyTheirLines) {
+  const std::string base = "; kept comment\n[A]\nk=v\nWindow=#zz\n\n[B\nb=1\n[C]\nc=2\n[A]\nk=again\n";
+  std::string v = std::string("new") + '\0';
+  struct Row {
+    const char* name;
+    const char* app;
+    const char* key;
+    const std::string* value;
+    std::string expected;
+  } rows[] = {
+      {"existing key: first line replaced, the other dropped", "A", "k", &v,
+       "; kept comment\n[A]\nk=new\nWindow=#zz\n\n[B\nb=1\n[C]\nc=2\n[A]\n"},
+      {"a line that does not parse replaced in place", "A", "Window", &v,
+       "; kept comment\n[A]\nk=v\nWindow=new\n\n[B\nb=1\n[C]\nc=2\n[A]\nk=again\n"},
+      {"new key after the first section's last line", "C", "d", &v,
+       "; kept comment\n[A]\nk=v\nWindow=#zz\n\n[B\nb=1\n[C]\nc=2\nd=new\n[A]\nk=again\n"},
+      {"new application at the end", "D", "d", &v, base + "[D]\nd=new\n"},
+      {"a section that does not parse is never the application", "B", "b", &v, base + "[B]\nb=new\n"},
+      {"removed key", "A", "k", nullptr, "; kept comment\n[A]\nWindow=#zz\n\n[B\nb=1\n[C]\nc=2\n[A]\n"},
+      {"removed application", "A", nullptr, nullptr, "; kept comment\n[B\nb=1\n[C]\nc=2\n"},
+  };
+  for (const Row& row : rows) {
+    std::string text = base;
+    EXPECT_TRUE(os2::profile_text_change(&text, row.app, row.key, row.value)) << row.name;
+    EXPECT_EQ(text, row.expected) << row.name;
+  }
+  std::string text = base;
+  EXPECT_FALSE(os2::profile_text_change(&text, "Z", "z", nullptr));
+  EXPECT_EQ(text, base);
+
+  // A query finds what a parse finds, and the same lines do not parse.
+  os2::ProfileStore store;
+  EXPECT_EQ(os2::profile_parse(base, &store), 4);
+  for (const char* key : {"k", "Window", "b", "c"})
+    for (const char* app : {"A", "B", "C"}) {
+      std::string value;
+      std::vector<int> bad;
+      const os2::ProfileKey* k = os2::profile_find_key(store, app, key);
+      EXPECT_EQ(os2::profile_text_find(base, app, key, &value, &bad), k != nullptr) << app << " " << key;
+      if (k) {
+        EXPECT_EQ(value, k->m_value);
+      }
+      EXPECT_EQ(bad, store.m_bad_lines);
+    }
 }
 
 // Two processes each write their own keys as fast as they can while this
