@@ -27,7 +27,7 @@ static MRESULT EXPENTRY RecorderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-void TranslatorTest::SetUp() {
+void TranslatorLibraryTest::SetUp() {
   const char* build = getenv("OS2_BUILD_DIR");
   ASSERT_TRUE(build && *build);
   std::string tmpl = std::string(build) + "/scratch";
@@ -63,7 +63,7 @@ void TranslatorTest::SetUp() {
   }
 }
 
-void TranslatorTest::TearDown() {
+void TranslatorLibraryTest::TearDown() {
   for (HFILE h : m_held) DosClose(h);
   for (HMODULE m : m_module)
     if (m) DosFreeModule(m);
@@ -74,7 +74,7 @@ void TranslatorTest::TearDown() {
   fs::remove_all(m_root, ec);
 }
 
-void TranslatorTest::Put(const std::string& rel, const std::string& bytes) const {
+void TranslatorLibraryTest::Put(const std::string& rel, const std::string& bytes) const {
   std::ofstream(Host(rel), std::ios::binary) << bytes;
 }
 
@@ -85,20 +85,20 @@ std::string ReadHostFile(const std::string& path) {
   return s.str();
 }
 
-std::string TranslatorTest::Get(const std::string& rel) const { return ReadHostFile(Host(rel)); }
+std::string TranslatorLibraryTest::Get(const std::string& rel) const { return ReadHostFile(Host(rel)); }
 
-bool TranslatorTest::Exists(const std::string& rel) const {
+bool TranslatorLibraryTest::Exists(const std::string& rel) const {
   struct stat st;
   return lstat(Host(rel).c_str(), &st) == 0;
 }
 
-ULONG TranslatorTest::Call(int lib, USHORT code, const std::string& source, const std::string& target) {
+ULONG TranslatorLibraryTest::Call(int lib, USHORT code, const std::string& source, const std::string& target) {
   char reserved[TRANSLATOR_RESERVED_SIZE] = "";
   // The upper half of the code is not defined: the libraries must ignore it.
   return m_entry[lib](m_window, source.c_str(), target.c_str(), 0xABCD0000u | code, reserved) & 0xFFFF;
 }
 
-void TranslatorTest::Hold(const std::string& os2path, ULONG mode) {
+void TranslatorLibraryTest::Hold(const std::string& os2path, ULONG mode) {
   HFILE h = 0;
   ULONG action = 0;
   ASSERT_EQ(DosOpen(os2path.c_str(), &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,

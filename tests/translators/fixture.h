@@ -24,7 +24,7 @@ struct ProgressLog {
 };
 extern ProgressLog g_progress;
 
-class TranslatorTest : public ::testing::Test {
+class TranslatorLibraryTest : public ::testing::Test {
  public:
   void SetUp() override;
   void TearDown() override;

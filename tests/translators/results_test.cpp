@@ -36,36 +36,36 @@ struct ResultCase {
   int lib;
   USHORT code;
   ULONG expected;
-  std::function<void(TranslatorTest*, std::string* source, std::string* target)> setup;
+  std::function<void(TranslatorLibraryTest*, std::string* source, std::string* target)> setup;
 };
 
 auto File(std::string bytes) {
-  return [bytes](TranslatorTest* t, std::string*, std::string*) { t->Put("in/s", bytes); };
+  return [bytes](TranslatorLibraryTest* t, std::string*, std::string*) { t->Put("in/s", bytes); };
 }
 
 const ResultCase kCases[] = {
     {"a code of the other library", GW, kDkwToDko, 99, File(GoodGdw())},
     {"a code of the other library", DK, kGdwToGdo, 99, File(GoodDkw())},
-    {"no source file", GW, kGdwToGdo, 21, [](TranslatorTest*, std::string*, std::string*) {}},
+    {"no source file", GW, kGdwToGdo, 21, [](TranslatorLibraryTest*, std::string*, std::string*) {}},
     {"no source directory", GW, kGdwToGdo, 21,
-     [](TranslatorTest*, std::string* s, std::string*) { *s = "C:\\none\\s"; }},
-    {"no source drive", GW, kGdoToGdw, 21, [](TranslatorTest*, std::string* s, std::string*) { *s = "Q:\\s"; }},
-    {"no source file", DK, kDkwToDko, 21, [](TranslatorTest*, std::string*, std::string*) {}},
+     [](TranslatorLibraryTest*, std::string* s, std::string*) { *s = "C:\\none\\s"; }},
+    {"no source drive", GW, kGdoToGdw, 21, [](TranslatorLibraryTest*, std::string* s, std::string*) { *s = "Q:\\s"; }},
+    {"no source file", DK, kDkwToDko, 21, [](TranslatorLibraryTest*, std::string*, std::string*) {}},
     {"a source that is a directory", GW, kGdwToGdo, 22,
-     [](TranslatorTest*, std::string* s, std::string*) { *s = "C:\\in"; }},
+     [](TranslatorLibraryTest*, std::string* s, std::string*) { *s = "C:\\in"; }},
     {"a source that is a directory", DK, kDkoToDkw, 22,
-     [](TranslatorTest*, std::string* s, std::string*) { *s = "C:\\in"; }},
+     [](TranslatorLibraryTest*, std::string* s, std::string*) { *s = "C:\\in"; }},
     {"a source whose reading fails", GW, kGdwToGdo, 23,
-     [](TranslatorTest*, std::string* s, std::string*) { *s = "P:\\mem"; }},
+     [](TranslatorLibraryTest*, std::string* s, std::string*) { *s = "P:\\mem"; }},
     {"a source whose reading fails", DK, kDkwToDko, 22,
-     [](TranslatorTest*, std::string* s, std::string*) { *s = "P:\\mem"; }},
+     [](TranslatorLibraryTest*, std::string* s, std::string*) { *s = "P:\\mem"; }},
     {"a source another open denies reading", GW, kGdwToGdo, 24,
-     [](TranslatorTest* t, std::string*, std::string*) {
+     [](TranslatorLibraryTest* t, std::string*, std::string*) {
        t->Put("in/s", GoodGdw());
        t->Hold("C:\\in\\s", OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE);
      }},
     {"a source another open denies reading", DK, kDkwToDko, 22,
-     [](TranslatorTest* t, std::string*, std::string*) {
+     [](TranslatorLibraryTest* t, std::string*, std::string*) {
        t->Put("in/s", GoodDkw());
        t->Hold("C:\\in\\s", OPEN_ACCESS_READONLY | OPEN_SHARE_DENYREAD);
      }},
@@ -106,66 +106,66 @@ const ResultCase kCases[] = {
     {"a directory that says more than there is", DK, kDkwToDko, 41,
      File(GoodDkw().substr(0, GoodDkw().size() - 1))},
     {"no target directory", GW, kGdwToGdo, 27,
-     [](TranslatorTest* t, std::string*, std::string* d) {
+     [](TranslatorLibraryTest* t, std::string*, std::string* d) {
        t->Put("in/s", GoodGdw());
        *d = "C:\\none\\t";
      }},
     {"no target drive", GW, kGdwToGdo, 27,
-     [](TranslatorTest* t, std::string*, std::string* d) {
+     [](TranslatorLibraryTest* t, std::string*, std::string* d) {
        t->Put("in/s", GoodGdw());
        *d = "Q:\\t";
      }},
     {"no target directory", DK, kDkwToDko, 23,
-     [](TranslatorTest* t, std::string*, std::string* d) {
+     [](TranslatorLibraryTest* t, std::string*, std::string* d) {
        t->Put("in/s", GoodDkw());
        *d = "C:\\none\\t";
      }},
     {"a target name the system refuses", GW, kGdwToGdo, 25,
-     [](TranslatorTest* t, std::string*, std::string* d) {
+     [](TranslatorLibraryTest* t, std::string*, std::string* d) {
        t->Put("in/s", GoodGdw());
        *d = "C:\\out\\" + std::string(300, 'n');
      }},
     {"a target name the system refuses", DK, kDkwToDko, 23,
-     [](TranslatorTest* t, std::string*, std::string* d) {
+     [](TranslatorLibraryTest* t, std::string*, std::string* d) {
        t->Put("in/s", GoodDkw());
        *d = "C:\\out\\" + std::string(300, 'n');
      }},
     {"a target that is a directory", GW, kGdwToGdo, 26,
-     [](TranslatorTest* t, std::string*, std::string* d) {
+     [](TranslatorLibraryTest* t, std::string*, std::string* d) {
        t->Put("in/s", GoodGdw());
        *d = "C:\\out";
      }},
     {"a read-only target", GW, kGdwToGdo, 26,
-     [](TranslatorTest* t, std::string*, std::string*) {
+     [](TranslatorLibraryTest* t, std::string*, std::string*) {
        t->Put("in/s", GoodGdw());
        t->Put("out/t", "keep");
        chmod(t->Host("out/t").c_str(), 0444);
      }},
     {"a read-only target", DK, kDkwToDko, 24,
-     [](TranslatorTest* t, std::string*, std::string*) {
+     [](TranslatorLibraryTest* t, std::string*, std::string*) {
        t->Put("in/s", GoodDkw());
        t->Put("out/t", "keep");
        chmod(t->Host("out/t").c_str(), 0444);
      }},
     {"a target another open denies writing", GW, kGdwToGdo, 28,
-     [](TranslatorTest* t, std::string*, std::string*) {
+     [](TranslatorLibraryTest* t, std::string*, std::string*) {
        t->Put("in/s", GoodGdw());
        t->Put("out/t", "keep");
        t->Hold("C:\\out\\t", OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE);
      }},
     {"a target that is the source", GW, kGdwToGdo, 28,
-     [](TranslatorTest* t, std::string*, std::string* d) {
+     [](TranslatorLibraryTest* t, std::string*, std::string* d) {
        t->Put("in/s", GoodGdw());
        *d = "C:\\IN\\S";
      }},
     {"a target that is the source", DK, kDkoToDkw, 24,
-     [](TranslatorTest* t, std::string*, std::string* d) {
+     [](TranslatorLibraryTest* t, std::string*, std::string* d) {
        t->Put("in/s", GoodDko());
        *d = "C:\\in\\..\\in\\s";
      }},
 };
 
-TEST_F(TranslatorTest, EveryResultByARealFileOrCondition) {
+TEST_F(TranslatorLibraryTest, EveryResultByARealFileOrCondition) {
   for (const ResultCase& c : kCases) {
     SCOPED_TRACE(std::string(c.lib == GW ? "gwconv: " : "dkconv: ") + c.what);
     std::string source = "C:\\in\\s", target = "C:\\out\\t";
@@ -191,7 +191,7 @@ TEST_F(TranslatorTest, EveryResultByARealFileOrCondition) {
 
 // A write that fails for want of room: the file size limit of the process
 // stands in for a full disk.
-TEST_F(TranslatorTest, AFullDiskEndsWithTheWriteResultAndNoTarget) {
+TEST_F(TranslatorLibraryTest, AFullDiskEndsWithTheWriteResultAndNoTarget) {
   for (int lib : {GW, DK}) {
     SCOPED_TRACE(lib == GW ? "gwconv" : "dkconv");
     std::string error;
@@ -211,7 +211,7 @@ TEST_F(TranslatorTest, AFullDiskEndsWithTheWriteResultAndNoTarget) {
 
 // Cancel: the library stops at the report answered 1, returns 1 and leaves
 // no target; in the scan of an OS/2 source as well as in the copy.
-TEST_F(TranslatorTest, CancelStopsAtTheAnsweredReport) {
+TEST_F(TranslatorLibraryTest, CancelStopsAtTheAnsweredReport) {
   struct {
     int lib, edition;
     USHORT code;
@@ -233,7 +233,7 @@ TEST_F(TranslatorTest, CancelStopsAtTheAnsweredReport) {
 }
 
 // The libraries work without a progress window too.
-TEST_F(TranslatorTest, NoProgressWindowIsNoFailure) {
+TEST_F(TranslatorLibraryTest, NoProgressWindowIsNoFailure) {
   Put("in/s", GoodGdw());
   char reserved[TRANSLATOR_RESERVED_SIZE] = "";
   EXPECT_EQ(m_entry[GW](NULLHANDLE, "C:\\in\\s", "C:\\out\\t", kGdwToGdo, reserved) & 0xFFFF, 0u);

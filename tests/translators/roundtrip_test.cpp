@@ -28,7 +28,7 @@ const SampleCase kSamples[] = {
     {"keynote.dko", "keynote.dkw", DK, kDkoToDkw, kDkwToDko},
 };
 
-TEST_F(TranslatorTest, SamplesTranslateToTheirCounterpartsAndBack) {
+TEST_F(TranslatorLibraryTest, SamplesTranslateToTheirCounterpartsAndBack) {
   for (const SampleCase& c : kSamples) {
     SCOPED_TRACE(c.sample);
     std::string original = ReadHostFile(SourceDir() + "/samples/convdesk/" + c.sample);
@@ -50,7 +50,7 @@ struct Generated {
   unsigned seed;
 };
 
-TEST_F(TranslatorTest, GeneratedFilesComeBackByteForByte) {
+TEST_F(TranslatorLibraryTest, GeneratedFilesComeBackByteForByte) {
   const Generated kFiles[] = {
       {0x01, 0, 1},       {0x02, 0, 2},       {0x11, 0, 3},        {0x12, 0, 4},       {0x01, 300, 5},
       {0x12, 5000, 6},    {0x01, 70000, 7},   {0x02, 200000, 8},   {0x11, 1 << 20, 9}, {0x12, 3 << 20, 10},
@@ -87,7 +87,7 @@ TEST_F(TranslatorTest, GeneratedFilesComeBackByteForByte) {
 
 // The text of every byte value crosses over to the other code page and back,
 // the characters both code pages have as themselves.
-TEST_F(TranslatorTest, TextIsMappedBetweenTheCodePages) {
+TEST_F(TranslatorLibraryTest, TextIsMappedBetweenTheCodePages) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += (char)b;
   Put("in/all.gdw", Container("GRDW", 0x01, {std::string("\x01\x00\x02\x00", 4) + all}));
@@ -109,14 +109,14 @@ TEST_F(TranslatorTest, TextIsMappedBetweenTheCodePages) {
 }
 
 // A Deckster slide's layout byte moves behind its duration.
-TEST_F(TranslatorTest, SlideFieldsMoveAroundTheirDuration) {
+TEST_F(TranslatorLibraryTest, SlideFieldsMoveAroundTheirDuration) {
   Put("in/s.dkw", Container("DKST", 0x11, {std::string("\x07\x34\x12Hi", 5)}));
   ASSERT_EQ(Call(DK, kDkwToDko, "C:\\in\\s.dkw", "C:\\out\\s.dko"), 0u);
   EXPECT_EQ(Get("out/s.dko"), Container("DKST", 0x12, {std::string("\x34\x12\x07Hi", 5)}));
 }
 
 // A target that exists is replaced whole, not written over in part.
-TEST_F(TranslatorTest, AnExistingTargetIsReplaced) {
+TEST_F(TranslatorLibraryTest, AnExistingTargetIsReplaced) {
   Put("in/s.gdw", Container("GRDW", 0x01, {std::string("\x01\x00\x01\x00x", 5)}));
   Put("out/t.gdo", std::string(10000, 'z'));
   ASSERT_EQ(Call(GW, kGdwToGdo, "C:\\in\\s.gdw", "C:\\out\\t.gdo"), 0u);
@@ -124,7 +124,7 @@ TEST_F(TranslatorTest, AnExistingTargetIsReplaced) {
 }
 
 // Each library exports its own entry point and nothing of its inner working.
-TEST_F(TranslatorTest, EachLibraryExportsItsEntryOnly) {
+TEST_F(TranslatorLibraryTest, EachLibraryExportsItsEntryOnly) {
   PFN pfn = nullptr;
   EXPECT_EQ(DosQueryProcAddr(m_module[GW], 0, "DKS_Translate", &pfn), (APIRET)ERROR_PROC_NOT_FOUND);
   EXPECT_EQ(DosQueryProcAddr(m_module[DK], 0, "Translate", &pfn), (APIRET)ERROR_PROC_NOT_FOUND);

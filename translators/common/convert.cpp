@@ -156,6 +156,23 @@ static int CreateTarget(CONVERSION* c, PCSZ target) {
   return CV_DONE;
 }
 
+// Maps n text bytes. Bytes below 0x80 map to themselves, and most text is
+// made of them: sixteen at a time without a high bit are copied as they are.
+static void MapText(const UCHAR* map, const UCHAR* from, PBYTE to, ULONG n) {
+  ULONG i = 0;
+  for (; i + 16 <= n; i += 16) {
+    unsigned long long low, high;
+    memcpy(&low, from + i, 8);
+    memcpy(&high, from + i + 8, 8);
+    if (((low | high) & 0x8080808080808080ULL) == 0) {
+      memcpy(to + i, from + i, 16);
+    } else {
+      for (ULONG k = i; k < i + 16; ++k) to[k] = map[from[k]];
+    }
+  }
+  for (; i < n; ++i) to[i] = map[from[i]];
+}
+
 // One record: its fixed fields in the target's order, then its text mapped
 // to the target's code page.
 static int CopyRecord(CONVERSION* c, ULONG length) {
@@ -174,9 +191,7 @@ static int CopyRecord(CONVERSION* c, ULONG length) {
     if (room == 0) return WriteFailed(c);
     ULONG n = left < avail ? left : avail;
     if (room < n) n = room;
-    const UCHAR* from = c->In.Buffer + c->In.Pos;
-    PBYTE to = c->Out.Buffer + c->Out.Used;
-    for (ULONG i = 0; i < n; ++i) to[i] = map[from[i]];
+    MapText(map, c->In.Buffer + c->In.Pos, c->Out.Buffer + c->Out.Used, n);
     c->In.Pos += n;
     c->Out.Used += n;
     left -= n;

@@ -25,7 +25,7 @@ bool WriteSampleFile(const std::string& host_path, int edition, unsigned long lo
     return false;
   }
   bool windows = edition == 0x01 || edition == 0x11;
-  // Short and long records mixed; text of every byte value.
+  // Short and long records mixed.
   uint32_t fixed = gridwork ? 4 : 3;
   uint32_t most = gridwork ? 4096 : 65535;
   std::mt19937 lengths_rng(seed);
@@ -58,7 +58,12 @@ bool WriteSampleFile(const std::string& host_path, int edition, unsigned long lo
   bool ok = true;
   for (uint32_t len : lengths) {
     if (!windows) put_u32(&chunk, len);
-    for (uint32_t i = 0; i < len; ++i) chunk.push_back((unsigned char)bytes_rng());
+    // The fixed fields and the text alike: mostly printable ASCII, as in
+    // real sheets and slides, with a byte of any value now and then.
+    for (uint32_t i = 0; i < len; ++i) {
+      uint32_t r = bytes_rng();
+      chunk.push_back(r % 64 == 0 ? (unsigned char)(r >> 8) : (unsigned char)(' ' + (r >> 8) % 95));
+    }
     if (chunk.size() >= (1u << 20)) {
       ok = ok && fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size();
       chunk.clear();
