@@ -3,6 +3,7 @@
 // it could not open as it was.
 #include <sys/resource.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -206,6 +207,39 @@ TEST_F(TranslatorLibraryTest, AFullDiskEndsWithTheWriteResultAndNoTarget) {
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(result, 31u);
     EXPECT_FALSE(Exists("out/t"));
+  }
+}
+
+// Memory the system refuses: a file whose records are plausible for its size
+// (a sparse one), in a process that may grow by only a little.
+static unsigned long long AddressSpaceInUse() {
+  std::string status = ReadHostFile("/proc/self/status");
+  size_t at = status.find("VmSize:");
+  return at == std::string::npos ? 0 : std::stoull(status.substr(at + 7)) * 1024;
+}
+
+TEST_F(TranslatorLibraryTest, MemoryTheSystemRefusesIsOutOfMemory) {
+  for (int lib : {GW, DK}) {
+    SCOPED_TRACE(lib == GW ? "gwconv" : "dkconv");
+    // 8 Mi records want 32 MiB for their lengths.
+    const ULONG count = 8u << 20;
+    std::string header = lib == GW ? Container("GRDW", 0x01, {}) : Container("DKST", 0x12, {});
+    SetULong(&header, 8, count);
+    Put("in/s", header);
+    ASSERT_EQ(truncate(Host("in/s").c_str(), 12 + (off_t)count * 8), 0);
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    unsigned long long in_use = AddressSpaceInUse();
+    ASSERT_GT(in_use, 0u);
+    struct rlimit tight = old;
+    tight.rlim_cur = in_use + (16u << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    ULONG result = Call(lib, lib == GW ? kGdwToGdo : kDkoToDkw, "C:\\in\\s", "C:\\out\\t");
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(result, 2u);
+    EXPECT_FALSE(Exists("out/t"));
+    // With room to grow the same file gets as far as its first record.
+    EXPECT_EQ(Call(lib, lib == GW ? kGdwToGdo : kDkoToDkw, "C:\\in\\s", "C:\\out\\t"), lib == GW ? 41u : 42u);
   }
 }
 
