@@ -71,6 +71,9 @@ bool WriteSampleFile(const std::string& host_path, int edition, unsigned long lo
   }
   ok = ok && fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size();
   ok = fclose(f) == 0 && ok;
-  if (!ok) *error = "cannot write " + host_path;
+  if (!ok) {
+    *error = "cannot write " + host_path;
+    remove(host_path.c_str());
+  }
   return ok;
 }
