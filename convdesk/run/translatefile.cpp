@@ -57,12 +57,13 @@ static void PutTargetBack(PCSZ target, PCSZ aside)
   DosMove((PSZ)aside, (PSZ)target);
 }
 
-LONG TranslateFile(HWND progress, PCSZ source, PCSZ target, USHORT code, LONG base)
+LONG TranslateFile(HWND progress, PCSZ source, PCSZ target, USHORT code, LONG base, BOOL mayExist)
 {
-  if (SameFile(source, target)) return ShowFileError(progress, IDS_REASON_SAME_FILE);
+  if (mayExist ? SameFile(source, target) : SameText(source, target))
+    return ShowFileError(progress, IDS_REASON_SAME_FILE);
 
   CHAR aside[CCH_RUN_PATH];
-  LONG kept = PutTargetAside(target, aside, sizeof aside);
+  LONG kept = mayExist ? PutTargetAside(target, aside, sizeof aside) : 0;
   if (kept < 0) return ShowFileError(progress, IDS_REASON_TARGET_CREATE);
 
   CHAR reserved[TRANSLATOR_RESERVED_SIZE];

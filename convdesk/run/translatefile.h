@@ -13,7 +13,10 @@
 // that is replaced is kept aside, in its directory under a name of its own,
 // until the call has succeeded; after a failure or a cancellation the
 // partial target is deleted and the old one put back.
-LONG TranslateFile(HWND progress, PCSZ source, PCSZ target, USHORT code, LONG base);
+//
+// mayExist FALSE says the target was just found missing: nothing is then
+// looked up again before the call.
+LONG TranslateFile(HWND progress, PCSZ source, PCSZ target, USHORT code, LONG base, BOOL mayExist);
 
 // TRUE when both paths name one file: equal without regard to case, or
 // equal once both are resolved to their full names.

@@ -51,7 +51,7 @@ static long long FileUnits(PCSZ path)
 
 // Builds the paths of file i. Returns 0, or the reason when a path does not
 // fit (or its directory had no room for the backslash): the file then
-// fails instead of naming another file.
+// fails, without a library call, instead of naming another file.
 static ULONG PreparePaths(LONG i, BOOL srcDirOk, BOOL dstDirOk)
 {
   PCSZ name = RunRequest.FileNames[i];
@@ -99,9 +99,9 @@ static void TranslateAll(HWND progress)
       if (RunProgress.Reply != REPLY_YES_TO_ALL) {
         // A file translated onto itself gets no replace question: it fails
         // before the library is called.
-        BOOL ask = !pathFault && PathExists(RunProgress.TargetPath) &&
-                   !SameFile(RunProgress.SourcePath, RunProgress.TargetPath);
-        if (ask) WinSendMsg(progress, WM_COMMAND, MPFROMSHORT(CMD_ASK_REPLACE), MPVOID);
+        BOOL exists = !pathFault && PathExists(RunProgress.TargetPath);
+        if (exists && SameFile(RunProgress.SourcePath, RunProgress.TargetPath)) pathFault = IDS_REASON_SAME_FILE;
+        if (exists && !pathFault) WinSendMsg(progress, WM_COMMAND, MPFROMSHORT(CMD_ASK_REPLACE), MPVOID);
         else RunProgress.Reply = REPLY_NONE;
       }
     }
@@ -110,7 +110,9 @@ static void TranslateAll(HWND progress)
     if (RunProgress.Reply == REPLY_CANCEL) break;
     if (RunProgress.Reply == REPLY_NO) RunProgress.Outcome = OUTCOME_SKIPPED;
     else if (pathFault) RunProgress.Outcome = ShowFileError(progress, pathFault);
-    else RunProgress.Outcome = TranslateFile(progress, RunProgress.SourcePath, RunProgress.TargetPath, code, base);
+    else
+      RunProgress.Outcome = TranslateFile(progress, RunProgress.SourcePath, RunProgress.TargetPath, code, base,
+                                          RunProgress.Reply != REPLY_NONE);
     if (RunProgress.Outcome == OUTCOME_QUIT || RunProgress.Outcome == OUTCOME_CANCELLED) break;
     if (RunProgress.Outcome == OUTCOME_RETRY) continue;
     SendProgress(progress, -1);
