@@ -19,6 +19,7 @@
 #define IDC_TOTAL_GAUGE 510
 #define DIR_DISPLAY_WIDTH 35
 #define WORKER_STACK 5000
+#define FRAME_MS 16
 
 static void ShowShortDir(HWND hwnd, ULONG id, PCSZ dir)
 {
@@ -55,16 +56,34 @@ static void PaintBoth(void)
   UpdateGauge(RunProgress.TotalGauge, RunProgress.OverallDone, RunProgress.OverallTotal);
 }
 
+static ULONG Milliseconds(void)
+{
+  ULONG ms = 0;
+  DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ms, sizeof ms);
+  return ms;
+}
+
+// A large report moves both bars in steps of 2 per cent of the file. The
+// frames of one report are drawn back to back inside this one message, so
+// a frame drawn less than a display frame after the previous one could
+// never be seen: those are left out (on a fast machine, all of them).
+static void SteppedRepaint(long long a, long long step)
+{
+  ULONG last = Milliseconds();
+  for (long long k = step; k < a; k += step) {
+    ULONG now = Milliseconds();
+    if (now - last < FRAME_MS) continue;
+    last = now;
+    UpdateGauge(RunProgress.FileGauge, RunProgress.FileDone + k, RunProgress.FileTotal);
+    UpdateGauge(RunProgress.TotalGauge, RunProgress.OverallDone + k, RunProgress.OverallTotal);
+  }
+}
+
 static MRESULT Progress(LONG d)
 {
   long long a = ProgressAmount(RunProgress.FileDone, RunProgress.FileTotal, d);
   long long step = ProgressStep(RunProgress.FileTotal);
-  if (step > 0 && a > step && RunProgress.FileDone != 0 && d != -1) {
-    for (long long k = step; k < a; k += step) {
-      UpdateGauge(RunProgress.FileGauge, RunProgress.FileDone + k, RunProgress.FileTotal);
-      UpdateGauge(RunProgress.TotalGauge, RunProgress.OverallDone + k, RunProgress.OverallTotal);
-    }
-  }
+  if (step > 0 && a > step && RunProgress.FileDone != 0 && d != -1) SteppedRepaint(a, step);
   RunProgress.FileDone += a;
   RunProgress.OverallDone += a;
   if (RunProgress.Outcome != OUTCOME_SKIPPED)
