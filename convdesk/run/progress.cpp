@@ -36,6 +36,9 @@ static void InitProgress(HWND hwnd)
   RunProgress.OverallDone = 0;
   RunProgress.FileDone = 0;
   RunProgress.SetupFailed = 0;
+  RunProgress.OverallTotal = 0;
+  RunProgress.FileTotal = 0;
+  RunProgress.Outcome = OUTCOME_TRANSLATED;
   ResetGauges();
   ShowShortDir(hwnd, IDC_SOURCE_DIR, RunRequest.SrcDir);
   ShowShortDir(hwnd, IDC_TARGET_DIR, RunRequest.DstDir);

@@ -74,11 +74,8 @@ static void AnnounceFile(HWND progress)
   WinSetDlgItemText(progress, IDC_TARGET_NAME, strlen(target) >= dst ? target + dst : target);
 }
 
-static void TranslateAll(HWND progress)
+static void TranslateAll(HWND progress, BOOL srcDirOk, BOOL dstDirOk)
 {
-  BOOL srcDirOk = NormalizeDirSeparator(RunRequest.SrcDir, TRUE, sizeof RunRequest.SrcDir);
-  BOOL dstDirOk = NormalizeDirSeparator(RunRequest.DstDir, TRUE, sizeof RunRequest.DstDir);
-  RunProgress.OverallTotal = RunUnits();
   RunProgress.CancelRequested = 0;
   RunProgress.Outcome = OUTCOME_TRANSLATED;
   RunProgress.Reply = REPLY_NONE;
@@ -123,6 +120,11 @@ static void TranslateAll(HWND progress)
 VOID TranslationWorker(ULONG)
 {
   HWND progress = RunProgress.ProgressWindow;
+  BOOL srcDirOk = NormalizeDirSeparator(RunRequest.SrcDir, TRUE, sizeof RunRequest.SrcDir);
+  BOOL dstDirOk = NormalizeDirSeparator(RunRequest.DstDir, TRUE, sizeof RunRequest.DstDir);
+  // The run's total is known before the library is bound, so that a run
+  // that ends there still closes with a full total gauge.
+  RunProgress.OverallTotal = RunUnits();
   HAB hab = WinInitialize(0);
   HMQ hmq = hab ? WinCreateMsgQueue(hab, 0) : NULLHANDLE;
   if (!hab || !hmq) {
@@ -130,7 +132,7 @@ VOID TranslationWorker(ULONG)
     // message once the run is over.
     RunProgress.SetupFailed = 1;
   } else if (BindTranslator(progress)) {
-    TranslateAll(progress);
+    TranslateAll(progress, srcDirOk, dstDirOk);
   }
 
   WinPostMsg(progress, WM_COMMAND, MPFROMSHORT(CMD_RUN_DONE), MPVOID);
