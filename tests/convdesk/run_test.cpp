@@ -58,6 +58,8 @@ TEST_F(RunTest, YesToAllReplacesEveryTargetAfterOneQuestion)
   ASSERT_TRUE(os2::robot::find("600")) << "no replace question";
   EXPECT_EQ("c:\\dst\\a.gdo", Text("600/305"));
   EXPECT_NE(std::string::npos, os2::robot::state(Window("600/307")).find("enabled=1"));
+  EXPECT_STREQ("c:\\src\\", RunRequest.SrcDir) << "during the run the directories end with a backslash";
+  EXPECT_STREQ("c:\\dst\\", RunRequest.DstDir);
   Press("600/307");
   ExpectRunOver();
   EXPECT_EQ("new a", ReadFile(Dst("a.gdo")));
@@ -95,6 +97,22 @@ TEST_F(RunTest, OneFileHasNoYesToAllAndEscapeCancels)
   Key("Esc");
   ExpectRunOver();
   EXPECT_EQ("old", ReadFile(Dst("a.gdo")));
+}
+
+TEST_F(RunTest, DirectoryOfTheTargetsNameIsAnExistingTarget)
+{
+  WriteFile(Src("a.gdw"), "new");
+  fs::create_directories(Dst("a.gdo"));
+  StartRun("copy");
+  TranslateNames("a.gdw");
+  ASSERT_TRUE(os2::robot::find("600")) << "no replace question";
+  Press("600/306");
+  ASSERT_TRUE(os2::robot::find("700"));
+  EXPECT_EQ("Cannot create target file", Text("700/703"));
+  Key("Enter");
+  ExpectRunOver();
+  EXPECT_TRUE(fs::is_directory(Dst("a.gdo")));
+  EXPECT_EQ((std::vector<std::string>{"a.gdo"}), DirEntries(DstHost()));
 }
 
 TEST_F(RunTest, EnterInTheReplaceQuestionMeansYes)
