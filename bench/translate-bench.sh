@@ -45,7 +45,7 @@ time_cp() {
   t0=$(now)
   $pin cp "$1"/* "$work/dst/"
   t1=$(now)
-  echo "scale=4; ($t1 - $t0) / 1000000000" | bc
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f\n", (b - a) / 1e9 }'
 }
 # Seconds of the run as the program measures it (from opening the progress
 # dialog to its close); with a probe, also keeps the idle answers' figures.
@@ -56,6 +56,7 @@ time_run() {
   if [ -n "${3:-}" ]; then echo "$out" | sed -n 's/^idle answers .*median \([0-9.]*\) ms, max \([0-9.]*\) ms/\1 \2/p' >>"$work/idle"; fi
   echo "$out" | sed -n 's/^run \([0-9.]*\) s.*/\1/p'
 }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a / b }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 for pinning in none 0 0,1; do
@@ -74,9 +75,9 @@ for pinning in none 0 0,1; do
   cpl=$(median <"$work/cp_large"); runl=$(median <"$work/run_large"); copyl=$(median <"$work/copy_large")
   echo "== pinning: $pinning (load $(cut -d' ' -f1-3 /proc/loadavg))"
   printf '  1000 files   cp %.3f s   run, gwconv %.3f s (%.1fx)   run, copy library %.3f s (%.1fx)\n' \
-    "$cps" "$runs" "$(echo "$runs / $cps" | bc -l)" "$copys" "$(echo "$copys / $cps" | bc -l)"
+    "$cps" "$runs" "$(ratio "$runs" "$cps")" "$copys" "$(ratio "$copys" "$cps")"
   printf '  200 MB file  cp %.3f s   run, gwconv %.3f s (%.1fx)   run, copy library %.3f s (%.1fx)\n' \
-    "$cpl" "$runl" "$(echo "$runl / $cpl" | bc -l)" "$copyl" "$(echo "$copyl / $cpl" | bc -l)"
+    "$cpl" "$runl" "$(ratio "$runl" "$cpl")" "$copyl" "$(ratio "$copyl" "$cpl")"
   printf '  wait-idle of the progress dialog during the large file: median %.1f ms, worst %.1f ms\n' \
     "$(cut -d' ' -f1 "$work/idle" | median)" "$(cut -d' ' -f2 "$work/idle" | sort -n | tail -1)"
 done
