@@ -8,18 +8,6 @@
 #include "resources/ids.h"
 #include <string.h>
 
-INSTALLOPTIONS InstallOptions;
-HAB InstallAnchor;
-HWND ProgressWindow;
-LONG done;
-std::atomic<ULONG> result;
-std::atomic<int> Interrupted;
-CHAR ProgramFullPath[288];
-CHAR SourceDir[264];
-ULONG StartError;
-int ArgCount;
-char** ArgVector;
-
 static void APIENTRY OnSignal(USHORT, USHORT signal)
 {
   if (Interrupted.load()) return;

@@ -1,0 +1,46 @@
+// A stand-in installation utility for the bootstrap's tests, on the same
+// platform: it writes its arguments, one per line, and the names of the
+// files beside it to the host file $TESTPILOT_RECORD, waits
+// $TESTPILOT_SLEEP milliseconds, and ends with the result $TESTPILOT_RESULT
+// (default 0) through DosExit.
+#define INCL_DOS
+#include <os2.h>
+#include <dirent.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+  const char* record = getenv("TESTPILOT_RECORD");
+  if (record) {
+    FILE* out = fopen(record, "w");
+    if (out) {
+      for (int i = 1; i < argc; i++) fprintf(out, "arg %s\n", argv[i]);
+      char self[4096];
+      ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+      std::vector<std::string> names;
+      if (n > 0) {
+        self[n] = 0;
+        *strrchr(self, '/') = 0;
+        fprintf(out, "dir %s\n", self);
+        if (DIR* d = opendir(self)) {
+          while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+          closedir(d);
+        }
+      }
+      std::sort(names.begin(), names.end());
+      for (const std::string& name : names) fprintf(out, "file %s\n", name.c_str());
+      fclose(out);
+    }
+  }
+  if (const char* sleep = getenv("TESTPILOT_SLEEP")) DosSleep((ULONG)atol(sleep));
+  const char* code = getenv("TESTPILOT_RESULT");
+  DosExit(EXIT_PROCESS, code ? (ULONG)atol(code) : 0);
+  return 0;
+}
