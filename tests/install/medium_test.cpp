@@ -97,14 +97,15 @@ protected:
 
   // Starts the medium's INSTALL in C:\ (the host folder c).
   pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-              const std::string& errFile)
+              const std::string& errFile, const std::vector<std::string>& wrapper = {})
   {
     std::vector<std::string> env = Environment(extraEnv);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(&e[0]);
     envp.push_back(NULL);
     std::string program = m_root + "/a/INSTALL";
-    std::vector<std::string> words{program};
+    std::vector<std::string> words = wrapper;
+    words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(&w[0]);
@@ -115,7 +116,7 @@ protected:
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addchdir_np(&fa, (m_root + "/c").c_str());
     pid_t pid = -1;
-    EXPECT_EQ(0, posix_spawn(&pid, program.c_str(), &fa, NULL, argv.data(), envp.data()));
+    EXPECT_EQ(0, posix_spawn(&pid, words[0].c_str(), &fa, NULL, argv.data(), envp.data()));
     posix_spawn_file_actions_destroy(&fa);
     return pid;
   }
@@ -134,11 +135,12 @@ protected:
     return -1;
   }
 
-  RunResult RunInstall(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {})
+  RunResult RunInstall(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {},
+                       const std::vector<std::string>& wrapper = {})
   {
     RunResult r;
     std::string errFile = m_root + "/stderr.txt";
-    pid_t pid = Start(args, extraEnv, errFile);
+    pid_t pid = Start(args, extraEnv, errFile, wrapper);
     if (pid > 0) r.status = Wait(pid);
     r.err = ReadFile(errFile);
     return r;
@@ -259,6 +261,20 @@ TEST_F(MediumTest, FaultMedia)
     ExpectError(r, row.id);
     EXPECT_FALSE(TempDirLeft());
   }
+}
+
+TEST_F(MediumTest, NoRoomForTheUnpackUtility)
+{
+  // Files of the run may not grow past 64 KiB (the unpack utility is larger):
+  // a full disk, QZXIE605, and no cut program left to run.
+  if (access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "no prlimit";
+  MakeMedium();
+  signal(SIGXFSZ, SIG_IGN);
+  RunResult r = RunInstall({"/x"}, {}, {"/usr/bin/prlimit", "--fsize=65536", "--"});
+  signal(SIGXFSZ, SIG_DFL);
+  ExpectError(r, "QZXIE605");
+  EXPECT_FALSE(TempDirLeft());
+  EXPECT_FALSE(fs::exists(m_root + "/record.txt"));
 }
 
 TEST_F(MediumTest, StaleFilesOfAnEarlierRunAreRemovedBeforeUnpacking)
