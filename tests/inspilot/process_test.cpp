@@ -188,13 +188,16 @@ TEST(InspilotProcess, DialogInstallsOnOkAndEndsWithCancel) {
   Scratch s;
   std::string socket = s.root + "/robot.sock";
   std::vector<std::string> answers;
-  const char* shot = getenv("INSPILOT_SCREENSHOT");
+  // INSPILOT_SCREENSHOTS=DIR keeps the two pictures of the documentation.
+  const char* shots = getenv("INSPILOT_SCREENSHOTS");
+  std::string dir = shots ? shots : s.root;
   ChildResult r = RunChild(s.Utility(), {"/4=C:\\medium"}, s.Environment({"OS2_ROBOT=" + socket}), socket,
-                           {"wait-idle 20000", "text 100/102", "text 100/103",
-                            std::string("screenshot ") + (shot ? shot : s.root + "/dialog.png"), "click 100/1",
-                            "wait-idle 20000", "text 100/103", "state 100/2", "click 100/1"},
+                           {"wait-idle 20000", "text 100/102", "text 100/103", "screenshot " + dir + "/inspilot.png",
+                            "click 100/1", "wait-idle 20000", "text 100/103", "state 100/2",
+                            "screenshot " + dir + "/inspilot-done.png", "click 100/1"},
                            &answers);
-  ASSERT_EQ(answers.size(), 9u);
+  ASSERT_EQ(answers.size(), 10u);
+  EXPECT_EQ(answers[8], "ok");
   EXPECT_EQ(answers[1], "ok C:\\.local\\share\\os2desk");
   EXPECT_EQ(answers[2], "ok Press OK to install the translator into this folder.");
   EXPECT_EQ(answers[3], "ok");
