@@ -91,7 +91,12 @@ protected:
     env.push_back("OS2_INI=" + m_root + "/os2.ini");
     env.push_back("LD_LIBRARY_PATH=" + BuildDir() + "/lib");
     env.push_back("TESTPILOT_RECORD=" + m_root + "/record.txt");
-    for (const std::string& e : extra) env.push_back(e);
+    // An extra setting replaces the inherited one of its name.
+    for (const std::string& e : extra) {
+      std::string name = e.substr(0, e.find('=') + 1);
+      for (auto it = env.begin(); it != env.end();) it = it->compare(0, name.size(), name) == 0 ? env.erase(it) : it + 1;
+      env.push_back(e);
+    }
     return env;
   }
 
@@ -103,9 +108,11 @@ protected:
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(&e[0]);
     envp.push_back(NULL);
+    // wrapper: the command to run in place of the medium's INSTALL, or in
+    // front of it (a word ending in "--").
     std::string program = m_root + "/a/INSTALL";
     std::vector<std::string> words = wrapper;
-    words.push_back(program);
+    if (words.empty() || words.back() == "--") words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(&w[0]);
@@ -411,6 +418,47 @@ TEST_F(MediumTest, HelpAndAMediumOffEveryDrive)
   m_drives = "C:=" + m_root + "/c";
   r = RunInstall({"/x"});
   ExpectError(r, "QZXIE603");
+}
+
+// The medium the build writes, with the real installation utility and the
+// translator: an unattended install into a scratch home, then the
+// installed translator started through its launcher, listing the installed
+// samples.
+TEST_F(MediumTest, TheBuiltMediumInstallsTheTranslator)
+{
+  std::string medium = BuildDir() + "/medium";
+  std::string packed = ReadFile(medium + "/INSTALL.IN_");
+  if (!Contains(packed, "INSPILOT.EXE")) GTEST_SKIP() << "the medium holds no installation utility";
+  std::string home = m_root + "/c";
+  m_drives = "C:=" + home + ";M:=" + medium + ",removable";
+  std::string errFile = m_root + "/stderr.txt";
+  std::vector<std::string> env = {"HOME=" + home, "XDG_DATA_HOME=", "XDG_CONFIG_HOME=" + home + "/.config"};
+  pid_t pid = Start({"/x"}, env, errFile, {medium + "/INSTALL"});
+  int status = pid > 0 ? Wait(pid) : -1;
+  std::string err = ReadFile(errFile);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+  EXPECT_TRUE(Contains(err, "install: the installation utility ended with result 0\n")) << err;
+  EXPECT_FALSE(TempDirLeft());
+  std::string launcher = home + "/.local/bin/convdesk";
+  ASSERT_TRUE(fs::exists(launcher)) << err;
+  EXPECT_TRUE(fs::exists(home + "/.local/share/os2desk/samples/budget.gdw"));
+
+  std::ofstream(m_root + "/os2.ini")
+      << "[Gridwork and Deckster File Translator]\nSrcDir=c:\\\\.local\\\\share\\\\os2desk\\\\samples\nTranType=0\n";
+  std::string socket = m_root + "/robot.sock";
+  env.push_back("OS2_ROBOT=" + socket);
+  env.push_back("LD_LIBRARY_PATH=");
+  pid_t translator = Start({}, env, m_root + "/convdesk.txt", {launcher});
+  std::string robot = "'" + BuildDir() + "/bin/os2robot' '" + socket + "' 'wait-idle 10000' 'items 100/303' 'click 100/2'";
+  FILE* answers = popen(robot.c_str(), "r");
+  ASSERT_NE(nullptr, answers);
+  std::string said;
+  char line[512];
+  while (fgets(line, sizeof line, answers)) said += line;
+  pclose(answers);
+  status = Wait(translator);
+  EXPECT_TRUE(Contains(said, "ok budget.gdw\tsales 1994.gdw")) << said << ReadFile(m_root + "/convdesk.txt");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(m_root + "/convdesk.txt");
 }
 
 }  // namespace
