@@ -267,6 +267,24 @@ static BOOL IsPlanned(PCSZ host)
   return FALSE;
 }
 
+// Folders of the earlier installation that are empty now (this one puts
+// nothing there), deepest first: a folder in use holds files and stays.
+static void RemoveEmptiedFolders(void)
+{
+  BOOL tried[MAX_MANIFEST] = {FALSE};
+  for (;;) {
+    int deepest = -1;
+    for (int i = 0; i < Job.Old.Count; i++)
+      if (Job.Old.Entries[i].IsFolder && !tried[i] &&
+          (deepest < 0 || strlen(Job.Old.Entries[i].Host) > strlen(Job.Old.Entries[deepest].Host)))
+        deepest = i;
+    if (deepest < 0) return;
+    tried[deepest] = TRUE;
+    CHAR path[CCHMAXPATH];
+    if (DosQueryPathFromHost(Job.Old.Entries[deepest].Host, path, sizeof path) == NO_ERROR) DosDeleteDir(path);
+  }
+}
+
 // Files of the earlier installation that this one does not have: removed
 // when unchanged since that install, else left to the user.
 static void RemoveDroppedFiles(void)
@@ -279,6 +297,7 @@ static void RemoveDroppedFiles(void)
     if (DosQueryPathFromHost(entry->Host, path, sizeof path) != NO_ERROR) continue;
     if (FileSizeAndCrc(path, &size, &crc) == NO_ERROR && size == entry->Size && crc == entry->Crc) DosDelete(path);
   }
+  RemoveEmptiedFolders();
 }
 
 // The new list: the folders of both installations that still exist, the

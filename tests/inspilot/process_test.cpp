@@ -129,11 +129,14 @@ TEST(InspilotProcess, ReinstallReplacesTheEarlierInstallation) {
   Scratch s;
   ASSERT_EQ(Install(s).exitCode, 0);
   std::string target = s.Home() + "/.local/share/os2desk";
-  // The next medium drops one sample and carries a new edition of another.
+  // The next medium drops one sample and the icon's folder, and carries a
+  // new edition of another sample.
   std::string list = pilot::ReadFile(s.Temp() + "/PAYLOAD.LST");
-  size_t line = list.find("samples||keynote.dko|keynote.dko\n");
-  ASSERT_NE(line, std::string::npos);
-  list.erase(line, strlen("samples||keynote.dko|keynote.dko\n"));
+  for (std::string drop : {"samples||keynote.dko|keynote.dko\n", "share||convdesk.png|convdesk.png\n"}) {
+    size_t line = list.find(drop);
+    ASSERT_NE(line, std::string::npos) << drop;
+    list.erase(line, drop.size());
+  }
   pilot::WriteFile(s.Temp() + "/PAYLOAD.LST", list);
   pilot::WriteFile(s.Temp() + "/budget.gdw", "new edition");
   pilot::WriteFile(target + "/samples/roadmap.dkw", "edited after the first install");
@@ -141,6 +144,7 @@ TEST(InspilotProcess, ReinstallReplacesTheEarlierInstallation) {
   ChildResult r = Install(s);
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   EXPECT_FALSE(fs::exists(target + "/samples/keynote.dko"));
+  EXPECT_FALSE(fs::exists(target + "/share"));
   EXPECT_EQ(pilot::ReadFile(target + "/samples/budget.gdw"), "new edition");
   EXPECT_NE(pilot::ReadFile(target + "/samples/roadmap.dkw"), "edited after the first install");
   std::string manifest = pilot::ReadFile(target + "/installed.lst");
