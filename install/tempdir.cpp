@@ -1,10 +1,13 @@
 // The temporary directory T and the files written into it. T has a fixed
 // name, so it is checked before use: it must be a directory of its own (not
-// a file, not a link to somewhere else) in which this user can write, and a
+// a file, not a link to somewhere else), the user's, kept to the user for
+// the run (no one else may read or change what is unpacked), and one in
+// which the user can write; and a
 // run holds a lock file in it from the check to the clean-up, so that a
 // second bootstrap neither uses nor removes the files of the first. Files
 // left by an earlier run are removed before anything is unpacked.
 #include "sequence.h"
+#include <os2/hostowner.h>
 #include <string.h>
 
 #define MAX_DEPTH 16
@@ -97,7 +100,7 @@ ULONG PrepareTempDir(PCSZ dir, PCSZ prefix, HFILE* lock)
   if (rc != NO_ERROR && rc != ERROR_ACCESS_DENIED) return IERR_CREATE_DIR;
   FILESTATUS3 status;
   if (DosQueryPathInfo(dir, FIL_STANDARD, &status, sizeof status) != NO_ERROR ||
-      !(status.attrFile & FILE_DIRECTORY) || !IsOwnPath(dir))
+      !(status.attrFile & FILE_DIRECTORY) || !IsOwnPath(dir) || DosSetOwnerOnly(dir) != NO_ERROR)
     return IERR_CREATE_DIR;
   CHAR name[PREFIX_SIZE + 8], path[PATH_SIZE];
   LockFileName(name, prefix);

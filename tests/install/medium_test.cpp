@@ -185,7 +185,7 @@ TEST_F(MediumTest, UnattendedRunPassesTheArgumentsAndEndsWithTheUtilitysResult)
   std::string record = Record();
   EXPECT_TRUE(Contains(record, "arg /4=A:\\\narg /x\narg C:\\A B\narg end\\\narg q\"uote\ndir ")) << record;
   EXPECT_FALSE(Contains(record, "arg /x\narg C:\\A B\narg end\\\narg q\"uote\narg /x")) << "no second /x";
-  EXPECT_TRUE(Contains(record, "dir " + fs::canonical(m_root).string() + "/c/INSTTEMP.INS\n")) << record;
+  EXPECT_TRUE(Contains(record, "dir " + fs::canonical(m_root).string() + "/c/INSTTEMP.INS\nmode 700\n")) << record;
   EXPECT_TRUE(Contains(record, "file INSPILOT.EXE\n")) << record;
   EXPECT_TRUE(Contains(record, "file INSXTRCT.EXE\n")) << record;
   EXPECT_FALSE(TempDirLeft());
@@ -316,6 +316,20 @@ TEST_F(MediumTest, TemporaryDirectoryThatIsNotOurs)
   EXPECT_EQ("keep", ReadFile(m_root + "/victim/KEEP.TXT"));
   EXPECT_EQ(1, std::distance(fs::directory_iterator(m_root + "/victim"), fs::directory_iterator()));
   EXPECT_FALSE(fs::exists(m_root + "/record.txt"));
+
+  // A directory of another user (open to all, so anyone could swap files).
+  if (geteuid() == 0) {
+    fs::remove(m_root + "/c/INSTTEMP.INS");
+    fs::remove(m_root + "/c/QZXINSTS.OUT");
+    fs::create_directory(m_root + "/c/INSTTEMP.INS");
+    std::ofstream(m_root + "/c/INSTTEMP.INS/THEIRS.TXT") << "theirs";
+    ASSERT_EQ(0, chown((m_root + "/c/INSTTEMP.INS").c_str(), 65534, 65534));
+    fs::permissions(m_root + "/c/INSTTEMP.INS", fs::perms::all);
+    r = RunInstall({"/x"});
+    ExpectError(r, "QZXIE602");
+    EXPECT_EQ("theirs", ReadFile(m_root + "/c/INSTTEMP.INS/THEIRS.TXT"));
+    EXPECT_EQ(fs::perms::all, fs::status(m_root + "/c/INSTTEMP.INS").permissions() & fs::perms::all);
+  }
 }
 
 TEST_F(MediumTest, TwoBootstrapsAtOnce)

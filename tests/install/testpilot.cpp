@@ -1,11 +1,13 @@
 // A stand-in installation utility for the bootstrap's tests, on the same
 // platform: it writes its arguments, one per line, and the names of the
-// files beside it to the host file $TESTPILOT_RECORD, waits
+// files beside it and the permissions of its folder to the host file
+// $TESTPILOT_RECORD, waits
 // $TESTPILOT_SLEEP milliseconds, and ends with the result $TESTPILOT_RESULT
 // (default 0) through DosExit.
 #define INCL_DOS
 #include <os2.h>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -28,6 +30,8 @@ int main(int argc, char** argv)
         self[n] = 0;
         *strrchr(self, '/') = 0;
         fprintf(out, "dir %s\n", self);
+        struct stat st;
+        if (stat(self, &st) == 0) fprintf(out, "mode %o\n", (unsigned)(st.st_mode & 0777));
         if (DIR* d = opendir(self)) {
           while (dirent* e = readdir(d))
             if (e->d_name[0] != '.') names.push_back(e->d_name);

@@ -1,6 +1,7 @@
-// Named shared memory between processes: each user's objects apart, one at
-// the user's name that belongs to someone else refused, and an object gone
-// with its last holder even when that holder was killed.
+// What keeps one user's objects from others: named shared memory apart per
+// user, one at the user's name that belongs to someone else refused, an
+// object gone with its last holder even when that holder was killed; and
+// files and folders kept to their owner (DosSetOwnerOnly).
 #include <gtest/gtest.h>
 #include <os2.h>
 #include <fcntl.h>
@@ -90,6 +91,44 @@ TEST(SharedMemory, AnObjectWhoseHolderWasKilledIsGone)
   ASSERT_EQ((APIRET)NO_ERROR, DosAllocSharedMem(&p, os2name.c_str(), 4096, PAG_READ | PAG_WRITE));
   EXPECT_EQ(0, ((char*)p)[0]);
   EXPECT_EQ((APIRET)NO_ERROR, DosFreeMem(p));
+}
+
+}  // namespace
+
+#include <os2/hostowner.h>
+#include "scratch.h"
+
+namespace {
+
+mode_t ModeOf(const std::string& path)
+{
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+TEST(OwnerOnly, KeepsFilesAndFoldersToTheirOwnerAndRefusesLinksAndStrangers)
+{
+  ScratchDrives s;
+  s.dir("DIR");
+  chmod((s.c() + "/DIR").c_str(), 0777);
+  s.put("FILE.TXT");
+  chmod((s.c() + "/FILE.TXT").c_str(), 0644);
+  EXPECT_EQ((APIRET)NO_ERROR, DosSetOwnerOnly("C:\\DIR"));
+  EXPECT_EQ(0700u, ModeOf(s.c() + "/DIR"));
+  EXPECT_EQ((APIRET)NO_ERROR, DosSetOwnerOnly("C:\\FILE.TXT"));
+  EXPECT_EQ(0600u, ModeOf(s.c() + "/FILE.TXT"));
+  EXPECT_EQ((APIRET)ERROR_FILE_NOT_FOUND, DosSetOwnerOnly("C:\\MISSING"));
+  EXPECT_EQ((APIRET)ERROR_PATH_NOT_FOUND, DosSetOwnerOnly("C:\\NO\\MISSING"));
+
+  s.dir("OTHER");
+  chmod((s.c() + "/OTHER").c_str(), 0777);
+  ASSERT_EQ(0, symlink((s.c() + "/OTHER").c_str(), (s.c() + "/LINK").c_str()));
+  EXPECT_EQ((APIRET)ERROR_ACCESS_DENIED, DosSetOwnerOnly("C:\\LINK"));
+  EXPECT_EQ(0777u, ModeOf(s.c() + "/OTHER")) << "nothing behind a link changes";
+  if (geteuid() == 0 && chown((s.c() + "/OTHER").c_str(), 65534, 65534) == 0) {
+    EXPECT_EQ((APIRET)ERROR_ACCESS_DENIED, DosSetOwnerOnly("C:\\OTHER"));
+    EXPECT_EQ(0777u, ModeOf(s.c() + "/OTHER"));
+  }
 }
 
 }  // namespace
