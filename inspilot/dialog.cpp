@@ -5,6 +5,7 @@
 #include "dialog.h"
 #include "install.h"
 #include "places.h"
+#include "stop.h"
 #include "texts.h"
 #include "resources/ids.h"
 #include <string.h>
@@ -67,7 +68,7 @@ static void StartInstall(HWND hwnd)
 
 static void Step(HWND hwnd)
 {
-  if (CancelAsked) {
+  if (CancelAsked || StopRequested()) {
     AbandonInstall();
     WinDismissDlg(hwnd, RC_CANCELLED);
     return;
@@ -107,6 +108,7 @@ static MRESULT EXPENTRY InstallDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
     WinSetDlgItemText(hwnd, IDC_TARGET, Options.Target[0] ? Options.Target : Places.DefaultTarget);
     SetStatus(hwnd, IDS_READY, "");
     WinShowWindow(WinWindowFromID(hwnd, IDC_BAR), FALSE);
+    CatchStopRequests(hwnd);
     return 0;
   }
   case WM_COMMAND:

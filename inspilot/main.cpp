@@ -4,6 +4,7 @@
 #include "install.h"
 #include "options.h"
 #include "places.h"
+#include "stop.h"
 #include "texts.h"
 #include "uninstall.h"
 #include "resources/ids.h"
@@ -14,7 +15,15 @@ static int RunUnattended(void)
   int rc = FindPlaces(NULLHANDLE);
   if (rc == RC_DONE) rc = PrepareInstall(NULLHANDLE, Options.Target);
   BOOL finished = FALSE;
-  while (rc == RC_DONE && !finished) rc = CopyNextItem(NULLHANDLE, &finished);
+  if (rc == RC_DONE) CatchStopRequests(NULLHANDLE);
+  while (rc == RC_DONE && !finished) {
+    if (StopRequested()) {
+      AbandonInstall();
+      Report(NULLHANDLE, IDS_CANCELLED);
+      return RC_CANCELLED;
+    }
+    rc = CopyNextItem(NULLHANDLE, &finished);
+  }
   if (rc == RC_DONE) rc = FinishInstall(NULLHANDLE);
   if (rc == RC_DONE) Report(NULLHANDLE, IDS_INSTALLED_LOG, Job.Target, Job.ItemCount, Job.LauncherHost);
   return rc;

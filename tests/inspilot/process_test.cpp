@@ -2,8 +2,14 @@
 // payload, with a scratch home. Unattended installs, the installed
 // translator started through its launcher, uninstall, reinstall, and the
 // dialog driven by the robot.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 
@@ -186,6 +192,39 @@ TEST(InspilotProcess, FailuresEndWithTheirCodeAndWriteNothing) {
     EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.what << ": " << r.errors;
     EXPECT_EQ(Tree(s.Home()), before) << c.what;
   }
+}
+
+TEST(InspilotProcess, TerminationDuringAnUnattendedInstallRemovesWhatItWrote) {
+  // A sample that is a pipe holds the copy until the test writes it: the
+  // termination request comes while the install is half done.
+  Scratch s;
+  std::string pipe = s.Temp() + "/budget.gdw";
+  fs::remove(pipe);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::thread feeder([&] {
+    int fd = -1;
+    for (int i = 0; i < 3000 && fd < 0; i++) {
+      fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);  // fails until the utility reads it
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(fd, 0);
+    std::string pidText = pilot::ReadFile(s.root + "/pid");
+    for (int i = 0; i < 3000 && pidText.empty(); i++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      pidText = pilot::ReadFile(s.root + "/pid");
+    }
+    kill(atoi(pidText.c_str()), SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(write(fd, "sample", 6), 6);
+    close(fd);
+  });
+  // The utility is started through a shell that leaves its process id.
+  std::string script = "echo $$ > '" + s.root + "/pid'; exec '" + s.Utility() + "' /x";
+  ChildResult r = RunChild("/bin/sh", {"-c", script}, s.Environment());
+  feeder.join();
+  EXPECT_EQ(r.exitCode, 1) << r.errors;
+  EXPECT_NE(r.errors.find("Installation cancelled"), std::string::npos) << r.errors;
+  EXPECT_EQ(Tree(s.Home()), (std::map<std::string, std::string>{}));
 }
 
 TEST(InspilotProcess, DialogInstallsOnOkAndEndsWithCancel) {
