@@ -22,16 +22,21 @@ static void FindSourceDir(char* argv0)
   CHAR name[CCHMAXPATH] = "";
   PTIB tib = NULL;
   PPIB pib = NULL;
-  if (DosGetInfoBlocks(&tib, &pib) == NO_ERROR && pib && pib->pib_pchcmd && strlen(pib->pib_pchcmd) < sizeof name)
-    strcpy(name, pib->pib_pchcmd);
-  else if (argv0 && strlen(argv0) < sizeof name)
-    strcpy(name, argv0);
-  MakeFullPath(name, ProgramFullPath, sizeof ProgramFullPath);
-  if (!name[0]) {
+  PCSZ given = argv0;
+  if (DosGetInfoBlocks(&tib, &pib) == NO_ERROR && pib && pib->pib_pchcmd && pib->pib_pchcmd[0])
+    given = pib->pib_pchcmd;
+  if (!given || !given[0]) {
     StartError = IERR_NOT_FOUND;
-  } else if (!ProgramFullPath[0] || !SourceDirFromPath(ProgramFullPath, SourceDir, sizeof SourceDir)) {
-    StartError = ProgramFullPath[0] ? IERR_NOT_FOUND : IERR_NAME_TOO_LONG;
+    return;
   }
+  if (strlen(given) >= sizeof name) {
+    StartError = IERR_NAME_TOO_LONG;
+    return;
+  }
+  strcpy(name, given);
+  MakeFullPath(name, ProgramFullPath, sizeof ProgramFullPath);
+  if (!ProgramFullPath[0] || !SourceDirFromPath(ProgramFullPath, SourceDir, sizeof SourceDir))
+    StartError = ProgramFullPath[0] ? IERR_NOT_FOUND : IERR_NAME_TOO_LONG;
 }
 
 static BOOL AskedForHelp(int argc, char** argv)

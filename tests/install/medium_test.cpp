@@ -407,20 +407,24 @@ TEST_F(MediumTest, StateFileOption)
   EXPECT_TRUE(Contains(StateFile(), "QZXIE611")) << "the default state file, not a cut name";
 }
 
-TEST_F(MediumTest, SigtermDuringTheInstallRemovesTheTemporaryFiles)
+TEST_F(MediumTest, CtrlCOrSigtermDuringTheInstallRemovesTheTemporaryFiles)
 {
   MakeMedium();
-  pid_t pid = Start({"/x"}, {"TESTPILOT_SLEEP=30000"}, m_root + "/err.txt");
-  for (int i = 0; i < 2000 && !fs::exists(m_root + "/record.txt"); i++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(fs::exists(m_root + "/c/INSTTEMP.INS/INSPILOT.EXE"));
-  auto begin = std::chrono::steady_clock::now();
-  kill(pid, SIGTERM);
-  int status = Wait(pid);
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10)) << "the utility is stopped too";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143) << status;
-  EXPECT_TRUE(Contains(ReadFile(m_root + "/err.txt"), "install: interrupted")) << ReadFile(m_root + "/err.txt");
-  EXPECT_FALSE(TempDirLeft());
+  const struct { int signal, exit; } rows[] = {{SIGINT, 130}, {SIGTERM, 143}};
+  for (const auto& row : rows) {
+    fs::remove(m_root + "/record.txt");
+    pid_t pid = Start({"/x"}, {"TESTPILOT_SLEEP=30000"}, m_root + "/err.txt");
+    for (int i = 0; i < 2000 && !fs::exists(m_root + "/record.txt"); i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(m_root + "/c/INSTTEMP.INS/INSPILOT.EXE"));
+    auto begin = std::chrono::steady_clock::now();
+    kill(pid, row.signal);
+    int status = Wait(pid);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10)) << "the utility is stopped too";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == row.exit) << status;
+    EXPECT_TRUE(Contains(ReadFile(m_root + "/err.txt"), "install: interrupted")) << ReadFile(m_root + "/err.txt");
+    EXPECT_FALSE(TempDirLeft());
+  }
 }
 
 TEST_F(MediumTest, HelpAndAMediumOffEveryDrive)
@@ -432,6 +436,16 @@ TEST_F(MediumTest, HelpAndAMediumOffEveryDrive)
   m_drives = "C:=" + m_root + "/c";
   r = RunInstall({"/x"});
   ExpectError(r, "QZXIE603");
+  // A medium deeper than the bootstrap's buffers hold: refused, not cut.
+  std::string deep = m_root + "/a/" + std::string(100, 'D') + "/" + std::string(100, 'E') + "/" + std::string(100, 'F');
+  fs::create_directories(deep);
+  fs::copy_file(m_root + "/a/INSTALL", deep + "/INSTALL");
+  fs::copy_file(m_root + "/a/INSTALL.IN_", deep + "/INSTALL.IN_");
+  m_drives = "A:=" + m_root + "/a,removable;C:=" + m_root + "/c";
+  fs::remove(m_root + "/c/QZXINSTS.OUT");
+  r = RunInstall({"/x"}, {}, {deep + "/INSTALL"});
+  ExpectError(r, "QZXIE611");
+  EXPECT_FALSE(fs::exists(m_root + "/record.txt"));
 }
 
 // The medium the build writes, with the real installation utility and the
