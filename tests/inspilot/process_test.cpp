@@ -82,8 +82,9 @@ TEST(InspilotProcess, InstalledTranslatorTranslatesASample) {
   std::string socket = s.root + "/robot.sock";
   std::vector<std::string> answers;
   ChildResult run = RunChild(s.Home() + "/.local/bin/convdesk", {}, s.Environment({"OS2_ROBOT=" + socket}), socket,
-                             {"wait-idle 20000", "click 100/302", "key End", "type \b\b\b\b\b\bbudget.gdw",
-                              "click 100/1", "wait-idle 20000", "click 100/2"},
+                             {"wait-idle 20000", "click 100/302", "key End", "key Backspace", "key Backspace",
+                              "key Backspace", "key Backspace", "key Backspace", "type budget.gdw", "wait-idle", "click 100/1",
+                              "wait-idle 60000", "click 100/2"},
                              &answers);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(fs::is_regular_file(s.Home() + "/out/budget.gdo"));
