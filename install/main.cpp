@@ -6,6 +6,7 @@
 #include "sequence.h"
 #include "sharedvars.h"
 #include "resources/ids.h"
+#include <stdio.h>
 #include <string.h>
 
 static void APIENTRY OnSignal(USHORT, USHORT signal)
@@ -39,6 +40,22 @@ static void FindSourceDir(char* argv0)
     StartError = ProgramFullPath[0] ? IERR_NOT_FOUND : IERR_NAME_TOO_LONG;
 }
 
+// A host exit status has 8 bits: a larger code ends as 255, never as its
+// low byte (5636 would be 4, 256 would be success), and is told in full.
+static ULONG HostExitCode(ULONG code)
+{
+  if (code <= 255) return code;
+  CHAR prefix[32], text[32], number[16];
+  LoadText(IDS_STEP_PREFIX, prefix, sizeof prefix);
+  LoadText(IDS_EXIT_CODE, text, sizeof text);
+  snprintf(number, sizeof number, "%lu\n", (unsigned long)code);
+  ULONG written = 0;
+  DosWrite((HFILE)2, prefix, (ULONG)strlen(prefix), &written);
+  DosWrite((HFILE)2, text, (ULONG)strlen(text), &written);
+  DosWrite((HFILE)2, number, (ULONG)strlen(number), &written);
+  return 255;
+}
+
 static BOOL AskedForHelp(int argc, char** argv)
 {
   return argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "/?") == 0);
@@ -60,7 +77,7 @@ int main(int argc, char** argv)
   InstallAnchor = WinInitialize(0);
   if (!InstallAnchor) {
     WinAlarm(HWND_DESKTOP, WA_ERROR);
-    DosExit(EXIT_PROCESS, INSTALL_FAILED_CODE);
+    DosExit(EXIT_PROCESS, HostExitCode(INSTALL_FAILED_CODE));
   }
   if (AskedForHelp(argc, argv)) {
     ShowUsage(InstallAnchor);
@@ -70,7 +87,7 @@ int main(int argc, char** argv)
   HMQ queue = WinCreateMsgQueue(InstallAnchor, 0);
   if (!queue) {
     WinAlarm(HWND_DESKTOP, WA_ERROR);
-    DosExit(EXIT_PROCESS, INSTALL_FAILED_CODE);
+    DosExit(EXIT_PROCESS, HostExitCode(INSTALL_FAILED_CODE));
   }
 
   PROGRESSPARAMS params;
@@ -85,7 +102,7 @@ int main(int argc, char** argv)
   ProgressWindow = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, InstallProgressDlgProc, NULLHANDLE, DLG_PROGRESS, &params);
   if (!ProgressWindow) {
     WinAlarm(HWND_DESKTOP, WA_ERROR);
-    DosExit(EXIT_PROCESS, INSTALL_FAILED_CODE);
+    DosExit(EXIT_PROCESS, HostExitCode(INSTALL_FAILED_CODE));
   }
   CenterWindow(ProgressWindow);
   if (!Unattended()) WinSetWindowPos(ProgressWindow, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE | SWP_SHOW);
@@ -114,6 +131,6 @@ int main(int argc, char** argv)
     ReportStep(IDS_STEP_INTERRUPTED, NULL);
     DosExit(EXIT_PROCESS, (ULONG)Interrupted.load());
   }
-  DosExit(EXIT_PROCESS, result.load());
+  DosExit(EXIT_PROCESS, HostExitCode(result.load()));
   return 0;
 }

@@ -165,7 +165,7 @@ protected:
   void ExpectError(const RunResult& r, const char* id)
   {
     EXPECT_EQ(255, r.Exit()) << r.err;
-    EXPECT_TRUE(Contains(r.err, "exit code 5636")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "install: exit code 5636\n")) << r.err;
     EXPECT_TRUE(Contains(r.err, std::string("install: ") + id)) << r.err;
     std::string state = StateFile();
     EXPECT_EQ(0u, state.find(id)) << state;
