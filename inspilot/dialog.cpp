@@ -18,6 +18,7 @@
 
 static int DialogState;
 static BOOL CancelAsked;
+static HPOINTER ProgramIcon;
 
 static void CentreWindow(HWND hwnd)
 {
@@ -101,8 +102,7 @@ static MRESULT EXPENTRY InstallDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
   switch (msg) {
   case WM_INITDLG: {
     DialogState = STATE_READY;
-    HPOINTER icon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, ID_PROGRAM_ICON);
-    if (icon) WinSendMsg(hwnd, WM_SETICON, MPFROMLONG(icon), 0);
+    if (ProgramIcon) WinSendMsg(hwnd, WM_SETICON, MPFROMLONG(ProgramIcon), 0);
     CentreWindow(hwnd);
     WinSendDlgItemMsg(hwnd, IDC_TARGET, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH - 1), 0);
     WinSetDlgItemText(hwnd, IDC_TARGET, Options.Target[0] ? Options.Target : Places.DefaultTarget);
@@ -143,6 +143,7 @@ int RunInteractive(void)
   if (!hmq) {
     Report(NULLHANDLE, IDS_NO_WINDOW);
   } else if ((result = FindPlaces(HWND_DESKTOP)) == RC_DONE) {
+    ProgramIcon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, ID_PROGRAM_ICON);
     ULONG reply = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, InstallDlgProc, NULLHANDLE, DLG_INSTALL, NULL);
     if (reply == DID_ERROR) {
       Report(NULLHANDLE, IDS_NO_WINDOW);
@@ -151,6 +152,8 @@ int RunInteractive(void)
       result = (int)reply;
     }
   }
+  if (ProgramIcon) WinDestroyPointer(ProgramIcon);
+  ProgramIcon = NULLHANDLE;
   if (hmq) WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
   return result;

@@ -3,6 +3,8 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#define ID_MESSAGE_BOX 256
+
 LONG LoadText(ULONG id, PSZ buf, LONG cbBuf)
 {
   if (cbBuf <= 0) return 0;
@@ -38,7 +40,7 @@ void Report(HWND owner, ULONG id, ...)
   if (owner) {
     CHAR title[CCH_TEXT];
     LoadText(IDS_TITLE, title, sizeof title);
-    WinMessageBox(HWND_DESKTOP, owner, text, title, 0, MB_OK | MB_WARNING | MB_MOVEABLE);
+    WinMessageBox(HWND_DESKTOP, owner, text, title, ID_MESSAGE_BOX, MB_OK | MB_WARNING | MB_MOVEABLE);
   } else {
     fprintf(stderr, "inspilot: %s\n", text);
   }

@@ -83,8 +83,8 @@ TEST(InspilotProcess, InstalledTranslatorTranslatesASample) {
   std::vector<std::string> answers;
   ChildResult run = RunChild(s.Home() + "/.local/bin/convdesk", {}, s.Environment({"OS2_ROBOT=" + socket}), socket,
                              {"wait-idle 20000", "click 100/302", "key End", "key Backspace", "key Backspace",
-                              "key Backspace", "key Backspace", "key Backspace", "type budget.gdw", "wait-idle", "click 100/1",
-                              "wait-idle 60000", "click 100/2"},
+                              "key Backspace", "key Backspace", "key Backspace", "type budget.gdw", "wait-idle",
+                              "click 100/1", "wait-idle 60000", "click 100/2"},
                              &answers);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(fs::is_regular_file(s.Home() + "/out/budget.gdo"));
@@ -257,6 +257,24 @@ TEST(InspilotProcess, DialogInstallsOnOkAndEndsWithCancel) {
   EXPECT_EQ(answers[1], "ok");
   EXPECT_EQ(r.exitCode, 1) << r.errors;
   EXPECT_EQ(Tree(c.Home()), (std::map<std::string, std::string>{}));
+}
+
+TEST(InspilotProcess, AFolderProblemInTheDialogIsShownAndTheDialogStays) {
+  Scratch s;
+  pilot::WriteFile(s.Home() + "/.local/bin/convdesk", "#!/bin/sh\necho mine\n");
+  auto before = Tree(s.Home());
+  std::string socket = s.root + "/robot.sock";
+  std::vector<std::string> answers;
+  ChildResult r = RunChild(s.Utility(), {}, s.Environment({"OS2_ROBOT=" + socket}), socket,
+                           {"wait-idle 20000", "click 100/1", "wait-idle 20000", "find 256", "click 256/1",
+                            "wait-idle 20000", "text 100/103", "state 100/1", "click 100/2"},
+                           &answers);
+  ASSERT_EQ(answers.size(), 9u);
+  EXPECT_EQ(answers[3].rfind("ok 0x", 0), 0u) << "the message box: " << answers[3];
+  EXPECT_EQ(answers[6], "ok Press OK to install the translator into this folder.");
+  EXPECT_NE(answers[7].find("enabled=1"), std::string::npos) << answers[7];
+  EXPECT_EQ(r.exitCode, 1) << r.errors;
+  EXPECT_EQ(Tree(s.Home()), before);
 }
 
 }  // namespace
