@@ -32,8 +32,6 @@
 // A path or option that does not fit its buffer (the system's "file name
 // exceeds range").
 #define IERR_NAME_TOO_LONG 206
-// The run was ended by Ctrl+C or SIGTERM; no message is shown.
-#define IERR_INTERRUPTED 0xFFFF
 
 #define OPTION_UNATTENDED 0x0001
 #define INSTALL_FAILED_CODE 5636

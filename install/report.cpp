@@ -78,6 +78,6 @@ void ShowInstallError(HWND hwndOwner, ULONG code)
     WriteStderr("\n");
   }
   ULONG raised = ApplyMessageSeverity(result.load(), text);
-  if (raised == result.load() && result.load() < INSTALL_FAILED_CODE) raised = INSTALL_FAILED_CODE;
-  result.store(raised);
+  // Every error raises the code, also one whose text could not be loaded.
+  result.store(raised < INSTALL_FAILED_CODE ? INSTALL_FAILED_CODE : raised);
 }
