@@ -45,6 +45,18 @@ std::string ReadFile(const std::string& path)
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// What a command line prints.
+std::string Said(const std::string& command)
+{
+  std::string said;
+  FILE* out = popen(command.c_str(), "r");
+  if (!out) return said;
+  char line[512];
+  while (fgets(line, sizeof line, out)) said += line;
+  pclose(out);
+  return said;
+}
+
 struct RunResult {
   int status = -1;
   std::string err;
@@ -427,6 +439,30 @@ TEST_F(MediumTest, CtrlCOrSigtermDuringTheInstallRemovesTheTemporaryFiles)
   }
 }
 
+// Interactive: the error is a message box (its window id the error code)
+// with an alarm, and no state file is written.
+TEST_F(MediumTest, InteractiveErrorIsAMessageBox)
+{
+  MakeMedium();
+  fs::remove(m_root + "/a/INSTALL.IN_");
+  std::string socket = m_root + "/robot.sock";
+  pid_t pid = Start({}, {"OS2_ROBOT=" + socket}, m_root + "/err.txt");
+  std::string robot = "'" + BuildDir() + "/bin/os2robot' '" + socket + "' ";
+  // The box comes once the unpack utility has failed.
+  for (int i = 0; i < 200 && !Contains(Said(robot + "'find 200'"), "ok 0x"); i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::string said = Said(robot + "'wait-idle 10000' 'text 200' alarms 'key Enter'");
+  int status = Wait(pid);
+  EXPECT_TRUE(Contains(said, "ok Error\n")) << said;
+  EXPECT_TRUE(Contains(said, "ok 2\n")) << "an error alarm\n" << said;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << status;
+  std::string err = ReadFile(m_root + "/err.txt");
+  EXPECT_TRUE(Contains(err, "install: exit code 5636\n")) << err;
+  EXPECT_FALSE(Contains(err, "QZXIE")) << err;
+  EXPECT_FALSE(fs::exists(m_root + "/c/QZXINSTS.OUT"));
+  EXPECT_FALSE(TempDirLeft());
+}
+
 TEST_F(MediumTest, HelpAndAMediumOffEveryDrive)
 {
   MakeMedium();
@@ -477,13 +513,7 @@ TEST_F(MediumTest, TheBuiltMediumInstallsTheTranslator)
   env.push_back("OS2_ROBOT=" + socket);
   env.push_back("LD_LIBRARY_PATH=");
   pid_t translator = Start({}, env, m_root + "/convdesk.txt", {launcher});
-  std::string robot = "'" + BuildDir() + "/bin/os2robot' '" + socket + "' 'wait-idle 10000' 'items 100/303' 'click 100/2'";
-  FILE* answers = popen(robot.c_str(), "r");
-  ASSERT_NE(nullptr, answers);
-  std::string said;
-  char line[512];
-  while (fgets(line, sizeof line, answers)) said += line;
-  pclose(answers);
+  std::string said = Said("'" + BuildDir() + "/bin/os2robot' '" + socket + "' 'wait-idle 10000' 'items 100/303' 'click 100/2'");
   status = Wait(translator);
   EXPECT_TRUE(Contains(said, "ok budget.gdw\tsales 1994.gdw")) << said << ReadFile(m_root + "/convdesk.txt");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(m_root + "/convdesk.txt");
