@@ -209,6 +209,19 @@ TEST_F(MediumTest, UnattendedRunPassesTheArgumentsAndEndsWithTheUtilitysResult)
     EXPECT_TRUE(Contains(r.err, step)) << step << "\n" << r.err;
 }
 
+TEST_F(MediumTest, MediumInAFolderWithABlank)
+{
+  MakeMedium();
+  std::string folder = m_root + "/a/MY MEDIUM";
+  fs::create_directories(folder);
+  fs::copy_file(m_root + "/a/INSTALL", folder + "/INSTALL");
+  fs::copy_file(m_root + "/a/INSTALL.IN_", folder + "/INSTALL.IN_");
+  RunResult r = RunInstall({"/x"}, {}, {folder + "/INSTALL"});
+  EXPECT_EQ(0, r.Exit()) << r.err;
+  EXPECT_TRUE(Contains(r.err, "install: unpacking A:\\MY MEDIUM\\INSTALL.IN_\n")) << r.err;
+  EXPECT_EQ(0u, Record().find("arg /4=A:\\MY MEDIUM\narg /x\ndir ")) << Record();
+}
+
 TEST_F(MediumTest, ResultCodesOfTheUtility)
 {
   MakeMedium();
