@@ -27,9 +27,13 @@ protected:
   {
     if (m_pool) DosFreeMem(m_pool);
   }
+  // A pool made by an earlier test of this process (SetSharedVar keeps the
+  // pool it creates) is taken over.
   void Plant(const std::string& block)
   {
-    ASSERT_EQ((APIRET)NO_ERROR, DosAllocSharedMem(&m_pool, POOL_NAME, POOL_ALLOC_SIZE, PAG_READ | PAG_WRITE));
+    APIRET rc = DosAllocSharedMem(&m_pool, POOL_NAME, POOL_ALLOC_SIZE, PAG_READ | PAG_WRITE);
+    if (rc == ERROR_ALREADY_EXISTS) rc = DosGetNamedSharedMem(&m_pool, POOL_NAME, PAG_READ | PAG_WRITE);
+    ASSERT_EQ((APIRET)NO_ERROR, rc);
     memcpy(m_pool, block.data(), block.size());
   }
   std::string Block(size_t bytes) { return std::string((const char*)m_pool, bytes); }

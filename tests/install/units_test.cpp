@@ -13,6 +13,24 @@
 
 namespace {
 
+std::string SourceOf(const std::string& full)
+{
+  CHAR dir[264];
+  return SourceDirFromPath(full.c_str(), dir, sizeof dir) ? dir : "(none)";
+}
+
+// First of all: the lead-byte table is fetched once per process.
+TEST(Dbcs, LastBackslashIsNeverASecondByte)
+{
+  // Code page 932: 0x81 leads a double-byte character whose second byte is 0x5C.
+  setenv("OS2_CODEPAGE", "932", 1);
+  os2::reload_settings();
+  EXPECT_EQ(std::string("C:\\\x81\x5C" "DIR"), SourceOf("C:\\\x81\x5C" "DIR\\INSTALL.EXE"));
+  EXPECT_EQ(std::string("C:\\"), SourceOf("C:\\\x81\x5C"));
+  unsetenv("OS2_CODEPAGE");
+  os2::reload_settings();
+}
+
 struct ParseCase {
   std::vector<std::string> args;
   bool unattended;
@@ -100,11 +118,6 @@ std::string FullPath(const char* path)
   return out;
 }
 
-std::string SourceOf(const std::string& full)
-{
-  CHAR dir[264];
-  return SourceDirFromPath(full.c_str(), dir, sizeof dir) ? dir : "(none)";
-}
 
 TEST_F(PathTest, FullPathAndSourceDirectory)
 {
@@ -129,17 +142,6 @@ TEST_F(PathTest, FullPathAndSourceDirectory)
   EXPECT_STREQ("", small);
   CHAR dir[8];
   EXPECT_FALSE(SourceDirFromPath("C:\\LONGER\\NAME", dir, sizeof dir));
-}
-
-TEST(Dbcs, LastBackslashIsNeverASecondByte)
-{
-  // Code page 932: 0x81 leads a double-byte character whose second byte is 0x5C.
-  setenv("OS2_CODEPAGE", "932", 1);
-  os2::reload_settings();
-  EXPECT_EQ(std::string("C:\\\x81\x5C" "DIR"), SourceOf("C:\\\x81\x5C" "DIR\\INSTALL.EXE"));
-  EXPECT_EQ(std::string("C:\\"), SourceOf("C:\\\x81\x5C"));
-  unsetenv("OS2_CODEPAGE");
-  os2::reload_settings();
 }
 
 TEST(Errors, CodesToMessagesAndSeverity)
