@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "sharedvars.h"
 
 extern char** environ;
 
@@ -392,7 +393,7 @@ TEST_F(MediumTest, UnattendedThroughTheEnvironmentAndThePool)
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, toHolder[0], 0);
   posix_spawn_file_actions_adddup2(&fa, fromHolder[1], 1);
-  char* argv[] = {&holder[0], const_cast<char*>("remote_install_state=1"), NULL};
+  char* argv[] = {&holder[0], const_cast<char*>("remote_install_state=1"), const_cast<char*>("QZXIBORG=left"), NULL};
   pid_t pid;
   ASSERT_EQ(0, posix_spawn(&pid, holder.c_str(), &fa, NULL, argv, environ));
   posix_spawn_file_actions_destroy(&fa);
@@ -403,6 +404,13 @@ TEST_F(MediumTest, UnattendedThroughTheEnvironmentAndThePool)
   r = RunInstall({"/l1=C:\\S.OUT"});
   EXPECT_EQ(0, r.Exit()) << r.err;
   EXPECT_TRUE(Contains(Record(), "arg /l1=C:\\S.OUT\narg /x\n")) << Record();
+  // At its end the bootstrap removed QZXIBORG from the pool the holder keeps.
+  CHAR value[16];
+  ULONG size = sizeof value;
+  unsetenv("QZXIBORG");
+  EXPECT_EQ(0u, GetSharedVar("QZXIBORG", value, &size));
+  size = sizeof value;
+  EXPECT_EQ(1u, GetSharedVar("REMOTE_INSTALL_STATE", value, &size));
   kill(pid, SIGKILL);
   waitpid(pid, NULL, 0);
   close(toHolder[1]);
