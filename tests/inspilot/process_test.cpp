@@ -215,7 +215,8 @@ TEST(InspilotProcess, TerminationDuringAnUnattendedInstallRemovesWhatItWrote) {
       pidText = pilot::ReadFile(s.root + "/pid");
     }
     kill(atoi(pidText.c_str()), SIGTERM);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The request is taken on a thread of the utility's: give it time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_EQ(write(fd, "sample", 6), 6);
     close(fd);
   });
@@ -257,6 +258,20 @@ TEST(InspilotProcess, DialogInstallsOnOkAndEndsWithCancel) {
   EXPECT_EQ(answers[1], "ok");
   EXPECT_EQ(r.exitCode, 1) << r.errors;
   EXPECT_EQ(Tree(c.Home()), (std::map<std::string, std::string>{}));
+}
+
+TEST(InspilotProcess, DialogTakesTheFolderTheUserTypes) {
+  // The folder's text is selected when the dialog opens: typing replaces it.
+  Scratch s;
+  std::string folder = s.root + "/my apps/translator";
+  std::string socket = s.root + "/robot.sock";
+  std::vector<std::string> answers;
+  ChildResult r = RunChild(s.Utility(), {}, s.Environment({"OS2_ROBOT=" + socket}), socket,
+                           {"wait-idle 20000", "type " + folder, "click 100/1", "wait-idle 20000", "click 100/1"},
+                           &answers);
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  EXPECT_TRUE(fs::is_regular_file(folder + "/bin/convdesk"));
+  EXPECT_FALSE(fs::exists(s.Home() + "/.local/share/os2desk"));
 }
 
 TEST(InspilotProcess, AFolderProblemInTheDialogIsShownAndTheDialogStays) {
