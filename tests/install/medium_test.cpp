@@ -361,7 +361,9 @@ TEST_F(MediumTest, TemporaryDirectoryThatIsNotOurs)
 TEST_F(MediumTest, TwoBootstrapsAtOnce)
 {
   MakeMedium();
-  pid_t first = Start({"/x"}, {"TESTPILOT_SLEEP=3000"}, m_root + "/first.txt");
+  // The first one's utility runs until the second one has ended.
+  std::string go = m_root + "/second-done";
+  pid_t first = Start({"/x"}, {"TESTPILOT_WAIT_FOR=" + go}, m_root + "/first.txt");
   for (int i = 0; i < 2000 && !fs::exists(m_root + "/record.txt"); i++)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(fs::exists(m_root + "/record.txt")) << "the first one's utility runs";
@@ -371,6 +373,7 @@ TEST_F(MediumTest, TwoBootstrapsAtOnce)
   ExpectError(second, "QZXIE604");
   EXPECT_FALSE(fs::exists(m_root + "/record.txt"));
   EXPECT_TRUE(fs::exists(m_root + "/c/INSTTEMP.INS/INSPILOT.EXE")) << "the first one's files stay";
+  std::ofstream(go) << "go";
   int status = Wait(first);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(m_root + "/first.txt");
   EXPECT_FALSE(TempDirLeft());

@@ -1,9 +1,9 @@
 // A stand-in installation utility for the bootstrap's tests, on the same
-// platform: it writes its arguments, one per line, and the names of the
-// files beside it and the permissions of its folder to the host file
-// $TESTPILOT_RECORD, waits
-// $TESTPILOT_SLEEP milliseconds, and ends with the result $TESTPILOT_RESULT
-// (default 0) through DosExit.
+// platform: it writes its arguments, one per line, the permissions of its
+// folder and the names of the files beside it to the host file
+// $TESTPILOT_RECORD; waits $TESTPILOT_SLEEP milliseconds, or until the host
+// file $TESTPILOT_WAIT_FOR exists (30 s at most); and ends with the result
+// $TESTPILOT_RESULT (default 0) through DosExit.
 #define INCL_DOS
 #include <os2.h>
 #include <dirent.h>
@@ -44,6 +44,8 @@ int main(int argc, char** argv)
     }
   }
   if (const char* sleep = getenv("TESTPILOT_SLEEP")) DosSleep((ULONG)atol(sleep));
+  if (const char* wait = getenv("TESTPILOT_WAIT_FOR"))
+    for (int i = 0; i < 3000 && access(wait, F_OK) != 0; i++) DosSleep(10);
   const char* code = getenv("TESTPILOT_RESULT");
   DosExit(EXIT_PROCESS, code ? (ULONG)atol(code) : 0);
   return 0;
