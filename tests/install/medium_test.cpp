@@ -343,6 +343,17 @@ TEST_F(MediumTest, TemporaryDirectoryThatIsNotOurs)
   EXPECT_EQ(1, std::distance(fs::directory_iterator(m_root + "/victim"), fs::directory_iterator()));
   EXPECT_FALSE(fs::exists(m_root + "/record.txt"));
 
+  // A directory the user cannot write (the superuser can write anywhere).
+  if (geteuid() != 0) {
+    fs::remove(m_root + "/c/INSTTEMP.INS");
+    fs::remove(m_root + "/c/QZXINSTS.OUT");
+    fs::create_directory(m_root + "/c/INSTTEMP.INS");
+    fs::permissions(m_root + "/c/INSTTEMP.INS", fs::perms::owner_read | fs::perms::owner_exec);
+    r = RunInstall({"/x"});
+    ExpectError(r, "QZXIE602");
+    EXPECT_FALSE(fs::exists(m_root + "/record.txt"));
+    fs::permissions(m_root + "/c/INSTTEMP.INS", fs::perms::owner_all);
+  }
   // A directory of another user (open to all, so anyone could swap files).
   if (geteuid() == 0) {
     fs::remove(m_root + "/c/INSTTEMP.INS");
