@@ -42,7 +42,9 @@ TEST(ParseTranslatorRow, FieldLimitsAndMissingRows)
     EXPECT_EQ(c.ok, ParseTranslatorRow(c.table.c_str(), c.type)) << c.table << " " << c.type;
     // A row that does not parse names no library, so no run goes on with
     // the one of an earlier row.
-    if (!c.ok) EXPECT_STREQ("", RunRequest.TranslatorRow.Library) << c.table;
+    if (!c.ok) {
+      EXPECT_STREQ("", RunRequest.TranslatorRow.Library) << c.table;
+    }
   }
 }
 
