@@ -49,9 +49,10 @@ static long long FileUnits(PCSZ path)
   return 2 * (long long)status.cbFile;
 }
 
-// Builds the paths of file i. Returns 0, or the reason when a path does not
-// fit (or its directory had no room for the backslash): the file then
-// fails, without a library call, instead of naming another file.
+// Builds the paths of file i. Returns 0, or the reason "Cannot open source
+// file" when either path does not fit (or its directory had no room for the
+// backslash): the file then fails, without a library call, instead of naming
+// another file.
 static ULONG PreparePaths(LONG i, BOOL srcDirOk, BOOL dstDirOk)
 {
   PCSZ name = RunRequest.FileNames[i];
@@ -61,8 +62,7 @@ static ULONG PreparePaths(LONG i, BOOL srcDirOk, BOOL dstDirOk)
   RunProgress.TargetPath[0] = 0;
   BOOL targetFits = CopyText(RunProgress.TargetPath, sizeof RunProgress.TargetPath, RunRequest.DstDir) &&
                     MakeTargetName(RunProgress.TargetPath, sizeof RunProgress.TargetPath, name);
-  if (!srcDirOk || !sourceFits) return IDS_REASON_SOURCE_OPEN;
-  if (!dstDirOk || !targetFits) return IDS_REASON_TARGET_CREATE;
+  if (!srcDirOk || !sourceFits || !dstDirOk || !targetFits) return IDS_REASON_SOURCE_OPEN;
   return 0;
 }
 

@@ -322,7 +322,7 @@ TEST_F(RunTest, DestinationWithoutRoomForItsBackslashFailsTheFile)
   ASSERT_STREQ(dir.c_str(), RunRequest.DstDir);
   TranslateNames("a.gdw");
   ASSERT_TRUE(os2::robot::find("700")) << MessageText();
-  EXPECT_EQ("Cannot create target file", Text("700/703"));
+  EXPECT_EQ("Cannot open source file", Text("700/703"));
   Key("Enter");
   ExpectRunOver();
   EXPECT_TRUE(DirEntries(GuiRoot() + "/" + name).empty());
