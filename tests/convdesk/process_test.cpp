@@ -273,4 +273,51 @@ TEST(ConvdeskProcess, ALargeProfileIsReadAndWrittenWhole)
   EXPECT_EQ("", scratch.Errors());
 }
 
+TEST(ConvdeskProcess, TranslatesTheSamplesWithTheRealLibraries)
+{
+  // The bundled samples, each translated with its type by the libraries
+  // beside the program, against the expected target bytes.
+  const char* source = getenv("OS2_SOURCE_DIR");
+  ASSERT_TRUE(source);
+  const std::string samples = std::string(source) + "/samples/convdesk";
+  const std::string golden = std::string(source) + "/tests/translators/golden";
+  if (!fs::exists(BuildDir() + "/bin/gwconv.dll") || !fs::exists(BuildDir() + "/bin/dkconv.dll"))
+    GTEST_SKIP() << "the translator libraries are not built";
+  Scratch scratch;
+  fs::create_directories(scratch.root + "/c/samples");
+  fs::create_directories(scratch.root + "/c/out");
+  for (const auto& e : fs::directory_iterator(samples)) fs::copy_file(e.path(), scratch.root + "/c/samples/" + e.path().filename().string());
+  const struct { int type; std::vector<std::string> targets; } runs[] = {
+    {0, {"budget.gdo", "sales 1994.gdo"}}, {1, {"forecast.gdw"}}, {2, {"roadmap.dko"}}, {3, {"keynote.dkw"}}};
+  for (const auto& run : runs) {
+    std::ofstream(scratch.root + "/os2.ini", std::ios::trunc)
+        << "[Gridwork and Deckster File Translator]\nSrcDir=c:\\\\samples\nDstDir=c:\\\\out\nTranType=" << run.type << "\n";
+    std::vector<std::string> answers;
+    int status = RunProgram(scratch, BuildDir() + "/bin/convdesk", {},
+                            {{"wait-idle 10000", "ok"},
+                             {"click 100/303", "ok"},
+                             {"key Home", "ok"},
+                             {"key Shift+End", "ok"},
+                             {"click 100/1", "ok"},
+                             {"wait-idle 10000", "ok"},
+                             {"find 300", "error no window 300"},
+                             {"find 700", "error no window 700"},
+                             {"click 100/2", "ok"}},
+                            &answers);
+    ASSERT_TRUE(WIFEXITED(status)) << run.type;
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    for (const std::string& name : run.targets) {
+      std::ifstream want(golden + "/" + name, std::ios::binary), got(scratch.root + "/c/out/" + name, std::ios::binary);
+      ASSERT_TRUE(got.good()) << name << " was not written";
+      std::string a((std::istreambuf_iterator<char>(want)), std::istreambuf_iterator<char>());
+      std::string b((std::istreambuf_iterator<char>(got)), std::istreambuf_iterator<char>());
+      EXPECT_FALSE(a.empty());
+      EXPECT_EQ(a, b) << name;
+    }
+  }
+  std::vector<std::string> written;
+  for (const auto& e : fs::directory_iterator(scratch.root + "/c/out")) written.push_back(e.path().filename().string());
+  EXPECT_EQ(5u, written.size()) << "only the targets, nothing kept aside";
+}
+
 }  // namespace
