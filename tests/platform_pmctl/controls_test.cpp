@@ -298,7 +298,9 @@ TEST_F(ControlsTest, AltF4ClosesTheWindowWhereverTheFocusIs) {
     g_log.clear();
     press(m_pm.m_hab, "Alt+F4");
     EXPECT_EQ(g_log, (Log{"close"})) << t.name;
-    if (!t.open_combo) EXPECT_NE(robot::state(m_combo).find("open=0"), std::string::npos) << t.name;
+    if (!t.open_combo) {
+      EXPECT_NE(robot::state(m_combo).find("open=0"), std::string::npos) << t.name;
+    }
   }
 }
 
