@@ -180,7 +180,7 @@ static void OpenTyped(HWND hwnd, PSZ typed, MPARAM mp1, MPARAM mp2)
   CHAR asTyped[CCH_BROWSE_FIELD];
   QueryField(hwnd, asTyped);
   // A relative name cannot be resolved against a cut open directory.
-  BOOL relative = typed[1] != ':' && typed[0] != '\\' && typed[0] != '/';
+  BOOL relative = !(typed[0] && typed[1] == ':') && typed[0] != '\\' && typed[0] != '/';
   if (!(Browse.OpenDirCut && relative) && ResolveDirectory(Browse.OpenDir, typed, CCH_PATHNAME) &&
       IsDirectory(typed)) {
     Browse.Busy = 1;
