@@ -14,7 +14,7 @@
 #include "display/charmap.h"
 #include "display/display_internal.h"
 #include "host/trace.h"
-#include "pm/resource/pointer.h"
+#include "resource/pointer.h"
 
 namespace os2 {
 namespace {

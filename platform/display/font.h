@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "gpi/ps_internal.h"
-
 namespace os2 {
 
 struct Glyph {
@@ -19,6 +17,15 @@ struct Glyph {
   int m_top = 0;      // pels from the baseline up to the bitmap's top row
   int m_advance = 0;  // pen advance in pels
   std::vector<uint8_t> m_bits;  // m_width * m_height, 1 = ink
+};
+
+struct TextMetrics {
+  int m_ascent = 0;          // pels above the baseline
+  int m_descent = 0;         // pels below the baseline
+  int m_height = 0;          // ascent + descent: one line (max baseline extent)
+  int m_external_leading = 0;
+  int m_ave_char_width = 0;
+  int m_max_char_width = 0;
 };
 
 enum class FaceKind { sans, sans_bold, mono, mono_bold };
@@ -32,6 +39,17 @@ struct Font {
   void* m_face = nullptr;   // FT_Face, null when no font file could be loaded
   std::unique_ptr<Glyph> m_glyphs[256];
 };
+
+// Fonts without a presentation space (dialog units, control layout).
+// font_from_name_size returns null for malformed text; fonts are cached and
+// live until process end.
+Font* font_from_name_size(const char* font_name_size);
+Font* font_system();  // the system font, "9.System Proportional"
+
+// The font's line metrics, and the advance width in pels of len bytes of
+// process-code-page text.
+void font_metrics(Font* font, TextMetrics* metrics);
+int font_text_width(Font* font, const char* text, int len);
 
 // A glyph of one code page byte; never null (a missing character gives an
 // empty glyph with the font's average advance). Glyphs never change once

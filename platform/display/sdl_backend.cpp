@@ -17,7 +17,7 @@
 
 #include "display/charmap.h"
 #include "display/sdl_keys.h"
-#include "pm/resource/pointer.h"
+#include "resource/pointer.h"
 
 namespace os2 {
 

@@ -5,7 +5,7 @@
 #include <os2.h>
 
 #include "host/trace.h"
-#include "pm/resource/registry.h"
+#include "resource/registry.h"
 
 using namespace os2;
 

@@ -9,12 +9,11 @@
 #pragma once
 #include <vector>
 
+#include "display/font.h"
 #include "display/surface.h"
 #include "os2/types.h"
 
 namespace os2 {
-
-struct Font;
 
 // Makes a presentation space on the surface for a window that occupies
 // window_on_surface (device pels of that surface). clips: device rectangles
@@ -36,28 +35,12 @@ bool window_ps_area(HPS hps, Surface** surface, DeviceRect* window_on_surface);
 // Selects a font into the space by presentation parameter text
 // "size.name" ("8.Helv", "10.Ms Sans Serif", "16." = size only). Every face
 // maps to DejaVu Sans (names with "Courier" or "Mono" to DejaVu Sans Mono,
-// with "Bold" to the bold face); sizes are points at 96 dpi. Null or "" picks
-// the system font. False when the text is malformed (the font is unchanged).
+// with "Bold" to the bold face); sizes are points at 96 dpi. Null, "" or a
+// size without a face name ("16.") picks the system font. False when the text is malformed (the font is unchanged).
 bool ps_set_font(HPS hps, const char* font_name_size);
 
-// Fonts without a presentation space (dialog units, control layout).
-// font_from_name_size returns null for malformed text; fonts are cached and
-// live until process end.
-Font* font_from_name_size(const char* font_name_size);
-Font* font_system();                // the system font, "9.System Proportional"
-Font* ps_font(HPS hps);             // the font selected into a space
-
-struct TextMetrics {
-  int m_ascent = 0;          // pels above the baseline
-  int m_descent = 0;         // pels below the baseline
-  int m_height = 0;          // ascent + descent: one line (max baseline extent)
-  int m_external_leading = 0;
-  int m_ave_char_width = 0;
-  int m_max_char_width = 0;
-};
-void font_metrics(Font* font, TextMetrics* metrics);
-// Advance width in pels of len bytes of process-code-page text.
-int font_text_width(Font* font, const char* text, int len);
+// The font selected into a space (fonts without a space: display/font.h).
+Font* ps_font(HPS hps);
 
 // The system colour table behind WinQuerySysColor: RGB of a SYSCLR_* index;
 // -1 for an unknown index.

@@ -6,7 +6,7 @@
 #include "gpi/objects.h"
 #include "gpi/raster.h"
 #include "host/trace.h"
-#include "pm/resource/pointer.h"
+#include "resource/pointer.h"
 
 using namespace os2;
 

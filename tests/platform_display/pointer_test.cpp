@@ -6,7 +6,7 @@
 
 #include "display/surface.h"
 #include "gpi/ps_internal.h"
-#include "pm/resource/pointer.h"
+#include "pm/resource/system_pointers.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <os2.h>
 
-#include "pm/resource/pointer.h"
+#include "resource/pointer.h"
 #include "pm/resource/templates.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "pm/resource/registry.h"
+#include "resource/registry.h"
 
 namespace rc {
 

@@ -6,7 +6,7 @@
 #include "display/display.h"
 #include "pm/core/internal.h"
 #include "pm/core/surfaces.h"
-#include "pm/resource/pointer.h"
+#include "pm/resource/system_pointers.h"
 
 namespace os2::wm {
 static std::map<LONG, HPOINTER> g_system;

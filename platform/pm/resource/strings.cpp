@@ -5,7 +5,7 @@
 
 #include "host/trace.h"
 #include "pm/core/wm.h"
-#include "pm/resource/registry.h"
+#include "resource/registry.h"
 
 using namespace os2;
 

@@ -5,7 +5,7 @@
 #include <os2.h>
 
 #include "display/font.h"
-#include "pm/resource/pointer.h"
+#include "pm/resource/system_pointers.h"
 
 namespace os2 {
 namespace {

@@ -1,7 +1,9 @@
 // Pointers and icons: an image with its mask and hot spot, kept in a handle
-// table. WinLoadPointer makes them from the module's pointer resources (PNG:
-// the alpha channel is the mask); the window manager makes the system
-// pointers with pointer_create and shows them through the display.
+// table. This sits below the display, the graphics and the window manager,
+// which all read images from it: WinLoadPointer makes them from the module's
+// pointer resources (PNG: the alpha channel is the mask), the window manager
+// makes the system pointers with pointer_create, and the display shows the
+// current one.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -29,10 +31,5 @@ bool pointer_destroy(HPOINTER pointer);
 
 // Decodes PNG bytes into an image (hot spot at the centre). False on bad data.
 bool pointer_from_png(const void* png, size_t size, PointerImage* image);
-
-// Built-in images for the system pointers and message box icons: SPTR_ARROW,
-// SPTR_WAIT, SPTR_TEXT, SPTR_ICONINFORMATION, SPTR_ICONQUESTION,
-// SPTR_ICONERROR, SPTR_ICONWARNING, SPTR_APPICON. False for other ids.
-bool pointer_system_image(LONG sptr_id, PointerImage* image);
 
 }  // namespace os2

@@ -1,6 +1,6 @@
 // The table of compiled-in resources. Registration happens from static
 // initialisers, so the table is built on first use and never freed.
-#include "pm/resource/registry.h"
+#include "resource/registry.h"
 
 #include <cstdio>
 #include <map>
