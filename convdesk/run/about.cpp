@@ -1,8 +1,17 @@
-// The About dialog. Its procedure is not built yet: until it is, the menu
-// item opens nothing and the result is DID_ERROR.
+// The About dialog: OK, Enter and Escape close it.
 #include "about.h"
+#include "../resources/ids.h"
 
-ULONG ShowAboutDialog(HWND)
+static MRESULT EXPENTRY AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-  return DID_ERROR;
+  if (msg == WM_COMMAND && (SHORT1FROMMP(mp1) == DID_OK || SHORT1FROMMP(mp1) == DID_CANCEL)) {
+    WinDismissDlg(hwnd, 1);
+    return 0;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+ULONG ShowAboutDialog(HWND owner)
+{
+  return WinDlgBox(HWND_DESKTOP, owner, AboutDlgProc, NULLHANDLE, DLG_ABOUT, NULL);
 }

@@ -2,6 +2,7 @@
 #include "translator.h"
 #include "../shell/messages.h"
 #include "../shell/request.h"
+#include <string.h>
 
 // Copies characters up to stop into field (cbField bytes including the zero);
 // fails when cbField characters pass without meeting it. Advances *p past it.
@@ -21,18 +22,28 @@ static BOOL CopyField(PCSZ* p, CHAR stop, PSZ field, LONG cbField)
   return TRUE;
 }
 
-LONG ParseTranslatorRow(PCSZ table, LONG type)
+static LONG ParseRow(PCSZ table, LONG type, TRANSLATORROW* row)
 {
   PCSZ p = table;
   for (LONG n = type; n != 0; p++) {
     if (n < 0 || *p == 0) return 0;
     if (*p == '|') n--;
   }
-  TRANSLATORROW* row = &RunRequest.TranslatorRow;
   if (!CopyField(&p, ',', row->TargetExt, sizeof row->TargetExt)) return 0;
   if (!CopyField(&p, ',', row->Library, sizeof row->Library)) return 0;
   if (!CopyField(&p, '|', row->EntryPoint, sizeof row->EntryPoint)) return 0;
   return 1;
+}
+
+LONG ParseTranslatorRow(PCSZ table, LONG type)
+{
+  TRANSLATORROW* row = &RunRequest.TranslatorRow;
+  memset(row, 0, sizeof *row);
+  if (ParseRow(table, type, row)) return 1;
+  // A row that does not parse names no library at all, so that a run
+  // cannot go on with the last good row's library.
+  memset(row, 0, sizeof *row);
+  return 0;
 }
 
 LONG SelectTranslatorRow(void)

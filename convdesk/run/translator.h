@@ -4,8 +4,8 @@
 #include <os2.h>
 
 // Parses the row of RunRequest.TranType into RunRequest.TranslatorRow.
-// Returns 1, or 0 for a type without a row or a field that is too long (the
-// row may then hold a partly copied value).
+// Returns 1, or 0 for a type without a row or a field that is too long; the
+// row is then empty (no library, no entry point).
 LONG SelectTranslatorRow(void);
 
 // The same on a table text given by the caller.

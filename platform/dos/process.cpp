@@ -44,6 +44,13 @@ APIRET DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ pArg, PCS
   return os2::exec_program(pObjname, cbObjname, execFlag, pArg, pEnv, pRes, pName);
 }
 
+APIRET DosKillProcess(ULONG action, PID pid) {
+  OS2_TRACE("DosKillProcess(%u, %u)", (unsigned)action, (unsigned)pid);
+  if (action > DKP_PROCESS) return ERROR_INVALID_PARAMETER;
+  if (pid == 0) return ERROR_INVALID_PROCID;
+  return os2::kill_process(action, pid);
+}
+
 APIRET DosScanEnv(PCSZ pszName, PCSZ* ppszValue) {
   OS2_TRACE("DosScanEnv(\"%s\")", pszName ? pszName : "(null)");
   if (!pszName || !ppszValue) return ERROR_INVALID_PARAMETER;

@@ -47,6 +47,46 @@ void blit(Raster& target, const BlitSource* source, const BlitRequest& q) {
     sh = q.m_source_end.y - q.m_source_origin.y;
     if (use_source && (sw <= 0 || sh <= 0)) return;
   }
+  const unsigned rop = static_cast<unsigned>(q.m_rop) & 0xFF;
+  // A plain copy from another surface (a picture composed off screen into a
+  // window) goes row by row; it gives what the general path below gives.
+  if (use_source && !q.m_stretch && !q.m_halftone && rop == 0xCC &&
+      source->m_raster->surface() != target.surface()) {
+    const Raster& r = *source->m_raster;
+    const Surface* s = r.surface();
+    const bool to_colour = source->m_mono && !target.mono();
+    const bool to_mono = !source->m_mono && target.mono();
+    std::vector<uint32_t> line(static_cast<size_t>(tw));
+    std::vector<uint8_t> inside(static_cast<size_t>(tw));
+    for (LONG x = 0; x < tw; ++x) {
+      int sx = r.dx(q.m_source_origin.x + x);
+      inside[x] = sx >= 0 && sx < s->m_width;
+    }
+    const int sx0 = r.dx(q.m_source_origin.x), tx0 = target.dx(q.m_target.xLeft);
+    for (LONG y = 0; y < th; ++y) {
+      int sy = r.dy(q.m_source_origin.y + y);
+      if (sy < 0 || sy >= s->m_height) continue;
+      const uint32_t* from = s->row(sy);
+      int ty = target.dy(q.m_target.yBottom + y);
+      // Runs of pels that have a source pel go out together.
+      LONG x = 0;
+      while (x < tw) {
+        if (!inside[x]) {
+          ++x;
+          continue;
+        }
+        LONG start = x;
+        for (; x < tw && inside[x]; ++x) {
+          uint32_t pel = from[sx0 + x];
+          if (to_colour) pel = pel ? q.m_foreground : q.m_background;
+          else if (to_mono) pel = mono_quantize(pel);
+          line[x] = pel;
+        }
+        target.put_span(tx0 + static_cast<int>(start), ty, line.data() + start, static_cast<int>(x - start));
+      }
+    }
+    return;
+  }
   // Source pels first (the source may be the target's own surface), in PM
   // rows from the bottom; flag 0 marks a pel outside the source surface.
   std::vector<uint32_t> src;
@@ -66,7 +106,6 @@ void blit(Raster& target, const BlitSource* source, const BlitRequest& q) {
       }
   }
   const bool merge = q.m_stretch && q.m_options != BBO_IGNORE && (sw > tw || sh > th);
-  const unsigned rop = static_cast<unsigned>(q.m_rop) & 0xFF;
   for (LONG y = 0; y < th; ++y) {
     LONG sy0 = q.m_stretch ? y * sh / th : y;
     LONG sy1 = merge ? std::max(sy0 + 1, (y + 1) * sh / th) : sy0 + 1;

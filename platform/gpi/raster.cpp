@@ -84,6 +84,10 @@ void Raster::fill(const DeviceRect& r, uint32_t rgb, LONG mix) {
     DeviceRect part = intersect(r, clip);
     for (int y = part.m_top; y < part.m_bottom; ++y) {
       uint32_t* row = m_surface->row(y);
+      if (mix == FM_OVERPAINT) {
+        std::fill(row + part.m_left, row + std::max(part.m_left, part.m_right), rgb);
+        continue;
+      }
       for (int x = part.m_left; x < part.m_right; ++x) {
         uint32_t v = apply_mix(mix, row[x], rgb);
         row[x] = m_mono ? mono_quantize(v) : v;
@@ -109,6 +113,16 @@ void Raster::plot(int x, int y, uint32_t rgb, LONG mix) {
 uint32_t Raster::get(int x, int y) const {
   if (x < 0 || y < 0 || x >= m_surface->m_width || y >= m_surface->m_height) return 0;
   return m_surface->row(y)[x];
+}
+
+void Raster::put_span(int x, int y, const uint32_t* pels, int n) {
+  if (y < 0 || y >= m_surface->m_height) return;
+  uint32_t* row = m_surface->row(y);
+  for (const DeviceRect& c : m_clips) {
+    if (y < c.m_top || y >= c.m_bottom) continue;
+    int from = std::max({x, c.m_left, 0}), to = std::min({x + n, c.m_right, m_surface->m_width});
+    for (int i = from; i < to; ++i) row[i] = m_mono ? mono_quantize(pels[i - x]) : pels[i - x];
+  }
 }
 
 void Raster::set_raw(int x, int y, uint32_t rgb) { m_surface->row(y)[x] = m_mono ? mono_quantize(rgb) : rgb; }

@@ -39,6 +39,8 @@ class Raster {
   uint32_t get(int x, int y) const;
   bool drawable(int x, int y) const;
   void set_raw(int x, int y, uint32_t rgb);  // no mix, no clip check
+  // Writes n pels from x on in device row y, where the clip allows.
+  void put_span(int x, int y, const uint32_t* pels, int n);
 
   Surface* surface() const { return m_surface; }
   const DeviceRect& area() const { return m_area; }

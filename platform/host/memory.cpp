@@ -1,9 +1,20 @@
 // Memory objects are page mappings. An object allocated without PAG_COMMIT
 // is reserved inaccessible and becomes usable through DosSetMem, as on the
 // platform. Named shared memory ("\SHAREMEM\NAME") is POSIX shared memory
-// named after the upper-cased name, so other processes see the same pages;
-// it is unlinked when the last process of this machine that holds it frees
-// it (a use count at the start of the object, which callers do not see).
+// named after the user and the upper-cased name ("/os2.sharemem.<uid>.NAME"),
+// so the processes of one user see the same pages and those of other users
+// do not; an object at that name owned by someone else, or open to others,
+// is refused with ERROR_ACCESS_DENIED.
+//
+// The design decision: every process that holds an object keeps a read lock
+// (an open-file-description lock on byte 0) on it for as long as it holds
+// it, and the kernel drops that lock when the process ends in any way. The
+// object exists as long as one process holds it: whoever frees it and can
+// then take the write lock was the last holder and unlinks it; an object
+// that nobody holds any more (its holders were killed) is found so by the
+// next open, unlinked and reported missing, as the platform forgets an
+// object when its last process ends. The creator holds the write lock while
+// it sets the object up, so an opener never sees it half made.
 #include "host/memory.h"
 
 #include <fcntl.h>
@@ -12,7 +23,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +38,9 @@ struct Object {
   void* base;       // start of the mapping
   std::string shm;  // POSIX name for shared objects
   ULONG flags;      // PAG_* given at allocation
+  int fd = -1;      // shared objects: the descriptor that carries this holder's lock
+  ino_t ino = 0;    // and the object's identity, so that only it is ever unlinked
+  pid_t pid = 0;    // the holder; a forked copy of the process holds nothing of its own
 };
 
 const size_t kShareHeader = 4096;
@@ -51,7 +64,7 @@ int prot_of(ULONG flags) {
 
 bool shm_name(PCSZ name, std::string* out) {
   if (strncasecmp(name, "\\SHAREMEM\\", 10) != 0 || !name[10]) return false;
-  std::string n = "/os2.sharemem.";
+  std::string n = "/os2.sharemem." + std::to_string((unsigned long)geteuid()) + ".";
   for (const char* p = name + 10; *p; ++p) {
     char c = *p;
     if (c >= 'a' && c <= 'z') c -= 32;
@@ -62,12 +75,88 @@ bool shm_name(PCSZ name, std::string* out) {
   return n.size() < 250;
 }
 
+// Byte 0 of the object: read-locked by every holder, write-locked by its
+// creator while it sets the object up and by a holder that checks whether
+// it is the last one. Returns true when the lock was taken.
+bool lock_byte0(int fd, short type, bool wait) {
+  struct flock fl;
+  memset(&fl, 0, sizeof fl);
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 1;
+  int cmd = wait ? F_OFD_SETLKW : F_OFD_SETLK;
+  while (fcntl(fd, cmd, &fl) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// Unlinks the name only while it still names this object (another process
+// may have replaced a stale object by a new one in the meantime).
+void unlink_if_same(const std::string& n, ino_t ino) {
+  int fd = shm_open(n.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) return;
+  struct stat st;
+  bool same = fstat(fd, &st) == 0 && st.st_ino == ino;
+  close(fd);
+  if (same) shm_unlink(n.c_str());
+}
+
+// Gives up this holder's access: the last holder removes the object.
+void release_holder(const Object& o) {
+  if (o.pid != getpid()) return;
+  if (lock_byte0(o.fd, F_WRLCK, false)) unlink_if_same(o.shm, o.ino);
+  close(o.fd);
+}
+
+// Opens an existing object for holding: on NO_ERROR *fd carries a read lock
+// and *st describes the object, set up by its creator. ERROR_FILE_NOT_FOUND
+// when there is none, or only one that no process holds any more (which is
+// removed); ERROR_ACCESS_DENIED when it belongs to another user or is open
+// to others.
+APIRET open_existing(const std::string& n, int* fd_out, struct stat* st) {
+  int fd = shm_open(n.c_str(), O_RDWR | O_CLOEXEC, 0);
+  if (fd < 0) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+  if (fstat(fd, st) != 0 || st->st_uid != geteuid() || (st->st_mode & 077)) {
+    close(fd);
+    return ERROR_ACCESS_DENIED;
+  }
+  if ((size_t)st->st_size <= kShareHeader) {
+    // Still being made, or left by a creator that ended before it was set
+    // up: the creator write-locks it at once, so an object that stays
+    // unlocked and empty for a while is a leftover.
+    bool stale = false;
+    if (lock_byte0(fd, F_WRLCK, false)) {
+      lock_byte0(fd, F_UNLCK, false);
+      usleep(20000);
+      stale = fstat(fd, st) == 0 && (size_t)st->st_size <= kShareHeader && lock_byte0(fd, F_WRLCK, false);
+    }
+    if (stale) unlink_if_same(n, st->st_ino);
+    close(fd);
+    return ERROR_FILE_NOT_FOUND;
+  }
+  // Waits while the creator still sets the object up.
+  if (!lock_byte0(fd, F_RDLCK, true) || fstat(fd, st) != 0) {
+    close(fd);
+    return ERROR_FILE_NOT_FOUND;
+  }
+  if (lock_byte0(fd, F_WRLCK, false)) {
+    // Nobody else holds it: its holders ended without freeing it.
+    unlink_if_same(n, st->st_ino);
+    close(fd);
+    return ERROR_FILE_NOT_FOUND;
+  }
+  *fd_out = fd;
+  return NO_ERROR;
+}
+
 // The platform frees a process's access to shared memory when it ends.
 void release_shared_at_exit() {
   std::lock_guard<std::mutex> guard(g_lock);
   for (auto& e : g_objects) {
     if (e.second.shm.empty()) continue;
-    if (((std::atomic<uint32_t>*)e.second.base)->fetch_sub(1) == 1) shm_unlink(e.second.shm.c_str());
+    release_holder(e.second);
   }
   g_objects.clear();
 }
@@ -99,10 +188,8 @@ APIRET mem_free(PVOID pb) {
     o = it->second;
     g_objects.erase(it);
   }
-  bool last = false;
-  if (!o.shm.empty()) last = ((std::atomic<uint32_t>*)o.base)->fetch_sub(1) == 1;
   munmap(o.base, o.size);
-  if (last) shm_unlink(o.shm.c_str());
+  if (!o.shm.empty()) release_holder(o);
   return NO_ERROR;
 }
 
@@ -134,26 +221,45 @@ APIRET shared_alloc(PPVOID ppb, PCSZ name, ULONG cb, ULONG flags) {
   }
   std::string n;
   if (!shm_name(name, &n)) return ERROR_INVALID_NAME;
-  int fd = shm_open(n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == EEXIST ? ERROR_ALREADY_EXISTS : ERROR_NOT_ENOUGH_MEMORY;
+  int fd = -1;
+  // An existing object that nobody holds any more is removed by the look
+  // at it, and the name is free again.
+  for (int attempt = 0; fd < 0; ++attempt) {
+    fd = shm_open(n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) break;
+    if (errno != EEXIST) return ERROR_NOT_ENOUGH_MEMORY;
+    int held = -1;
+    struct stat st;
+    APIRET rc = open_existing(n, &held, &st);
+    if (rc == NO_ERROR) {
+      close(held);
+      return ERROR_ALREADY_EXISTS;
+    }
+    if (rc != ERROR_FILE_NOT_FOUND || attempt == 2) return rc == ERROR_FILE_NOT_FOUND ? ERROR_ALREADY_EXISTS : rc;
+  }
+  struct stat st;
   size_t size = kShareHeader + page_round(cb);
-  if (ftruncate(fd, (off_t)size) != 0) {
-    close(fd);
+  if (!lock_byte0(fd, F_WRLCK, false) || fstat(fd, &st) != 0 || ftruncate(fd, (off_t)size) != 0) {
     shm_unlink(n.c_str());
+    close(fd);
     return ERROR_NOT_ENOUGH_MEMORY;
   }
   void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  close(fd);
   if (p == MAP_FAILED) {
     shm_unlink(n.c_str());
+    close(fd);
     return ERROR_NOT_ENOUGH_MEMORY;
   }
-  watch_exit();
-  ((std::atomic<uint32_t>*)p)->store(1);
   memcpy((char*)p + 4, &cb, 4);
+  lock_byte0(fd, F_RDLCK, false);  // set up: openers may go on
+  watch_exit();
   void* user = (char*)p + kShareHeader;
   std::lock_guard<std::mutex> guard(g_lock);
-  g_objects[user] = Object{size, p, n, flags | PAG_COMMIT};
+  Object o{size, p, n, flags | PAG_COMMIT};
+  o.fd = fd;
+  o.ino = st.st_ino;
+  o.pid = getpid();
+  g_objects[user] = o;
   *ppb = user;
   return NO_ERROR;
 }
@@ -161,21 +267,23 @@ APIRET shared_alloc(PPVOID ppb, PCSZ name, ULONG cb, ULONG flags) {
 APIRET shared_get(PPVOID ppb, PCSZ name, ULONG) {
   std::string n;
   if (!shm_name(name, &n)) return ERROR_INVALID_NAME;
-  int fd = shm_open(n.c_str(), O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) return ERROR_FILE_NOT_FOUND;
+  int fd = -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || (size_t)st.st_size <= kShareHeader) {
-    close(fd);
-    return ERROR_FILE_NOT_FOUND;
-  }
+  APIRET rc = open_existing(n, &fd, &st);
+  if (rc) return rc;
   void* p = mmap(nullptr, (size_t)st.st_size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  close(fd);
-  if (p == MAP_FAILED) return ERROR_NOT_ENOUGH_MEMORY;
+  if (p == MAP_FAILED) {
+    close(fd);
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
   watch_exit();
-  ((std::atomic<uint32_t>*)p)->fetch_add(1);
   void* user = (char*)p + kShareHeader;
   std::lock_guard<std::mutex> guard(g_lock);
-  g_objects[user] = Object{(size_t)st.st_size, p, n, PAG_READ | PAG_WRITE | PAG_COMMIT};
+  Object o{(size_t)st.st_size, p, n, PAG_READ | PAG_WRITE | PAG_COMMIT};
+  o.fd = fd;
+  o.ino = st.st_ino;
+  o.pid = getpid();
+  g_objects[user] = o;
   *ppb = user;
   return NO_ERROR;
 }

@@ -237,6 +237,14 @@ APIRET exec_program(PCHAR fail_name, LONG cb_fail, ULONG flags, PCSZ args, PCSZ 
   return NO_ERROR;
 }
 
+APIRET kill_process(ULONG action, PID pid) {
+  // Children are started in the parent's process group, so the tree is the
+  // process itself.
+  (void)action;
+  if (kill((pid_t)pid, SIGTERM) == 0) return NO_ERROR;
+  return errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_INVALID_PROCID;
+}
+
 std::string program_os2_name() {
   std::string os2name;
   if (host_to_os2(exe_host_path(), &os2name) != NO_ERROR) return std::string();

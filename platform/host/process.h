@@ -9,6 +9,7 @@
 namespace os2 {
 
 APIRET exec_program(PCHAR fail_name, LONG cb_fail, ULONG flags, PCSZ args, PCSZ env, PRESULTCODES res, PCSZ name);
+APIRET kill_process(ULONG action, PID pid);
 
 // Splits an argument tail into words the way the platform's C runtime does:
 // blanks and tabs separate, double quotes group and are dropped, and

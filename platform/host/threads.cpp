@@ -165,7 +165,15 @@ APIRET thread_wait(PTID ptid, ULONG option) {
 void thread_exit(ULONG action, ULONG result) {
   fflush(stdout);
   fflush(stderr);
-  if (action == EXIT_PROCESS || current_tid() == 1) exit((int)result);
+  if (action == EXIT_PROCESS || current_tid() == 1) {
+    // A host exit status has 8 bits: a larger code would end as its low
+    // byte (256 as 0, success). It ends as 255, and the full code is told.
+    if (result > 255) {
+      fprintf(stderr, "%s: exit code %lu\n", program_invocation_short_name, (unsigned long)result);
+      result = 255;
+    }
+    exit((int)result);
+  }
   pthread_exit(nullptr);
 }
 

@@ -32,3 +32,6 @@
 #if __has_include("os2/msgbind.h")
 #include "os2/msgbind.h"
 #endif
+#if __has_include("os2/hostpath.h")
+#include "os2/hostpath.h"
+#endif

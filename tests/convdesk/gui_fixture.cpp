@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include "../../convdesk/run/progress.h"
 #include "../../convdesk/shell/mainwin.h"
 #include "../../convdesk/shell/startup.h"
 #include "pm/robot/robot.h"
@@ -23,23 +22,6 @@
 namespace fs = std::filesystem;
 
 std::vector<RecordedRun> RecordedRuns;
-
-// The translation run is replaced by a recorder of what it would get.
-ULONG RunProgressDialog(HWND)
-{
-  RecordedRun run;
-  run.srcDir = RunRequest.SrcDir;
-  run.dstDir = RunRequest.DstDir;
-  for (LONG i = 0; i < RunRequest.FileCount; i++) run.names.push_back(RunRequest.FileNames[i]);
-  run.fileCount = RunRequest.FileCount;
-  run.totalBytes = RunRequest.TotalBytes;
-  run.tranType = RunRequest.TranType;
-  run.targetExt = RunRequest.TranslatorRow.TargetExt;
-  run.library = RunRequest.TranslatorRow.Library;
-  run.entryPoint = RunRequest.TranslatorRow.EntryPoint;
-  RecordedRuns.push_back(run);
-  return 1;
-}
 
 static std::string Root;
 

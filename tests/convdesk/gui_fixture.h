@@ -2,7 +2,8 @@
 // on a thread of the test process, on the headless display, and drives it
 // with the robot. The drive table is a scratch tree (see gui_scratch.cpp);
 // each test prepares the user profile before the start and reads it after
-// the end. The translation run itself is replaced by a recorder. The test
+// the end. The main window tests replace the translation run by a recorder
+// (run_recorder.cpp); the run tests link the real one. The test
 // thread has no message queue (a queue that nobody pumps would never be idle);
 // it reads controls by sending them their query messages.
 #pragma once

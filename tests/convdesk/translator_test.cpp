@@ -38,7 +38,14 @@ TEST(ParseTranslatorRow, FieldLimitsAndMissingRows)
     {".gdo,gwconv.dll," + name20 + "|", 0, 0},
     {".gdo,gwconv.dll", 0, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.ok, ParseTranslatorRow(c.table.c_str(), c.type)) << c.table << " " << c.type;
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.ok, ParseTranslatorRow(c.table.c_str(), c.type)) << c.table << " " << c.type;
+    // A row that does not parse names no library, so no run goes on with
+    // the one of an earlier row.
+    if (!c.ok) {
+      EXPECT_STREQ("", RunRequest.TranslatorRow.Library) << c.table;
+    }
+  }
 }
 
 }  // namespace

@@ -142,6 +142,31 @@ TEST(RobotChild, NotIdleBeforeTheFirstQueue) {
   EXPECT_TRUE(robot::wait_idle(1000));  // every queue gone: nothing left to do
 }
 
+TEST(Robot, WaitIdleOfOneWindowWhileAnotherThreadWorks) {
+  Watchdog wd;
+  Desk d;
+  std::atomic<bool> ready{false}, stop{false};
+  // A thread with a queue that does not ask for messages: busy working.
+  std::thread busy([&] {
+    PmThread pm;
+    ready = true;
+    while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::atomic<int> all{-1}, one{-1};
+  std::thread waiter([&] {
+    all = robot::wait_idle(200);
+    one = robot::wait_idle_window(d.m_main, 2000);
+  });
+  pump_until(d.m_pm.m_hab, [&] { return one.load() != -1; }, 5000);
+  waiter.join();
+  stop = true;
+  busy.join();
+  EXPECT_EQ(0, all.load()) << "the busy thread keeps the program from being idle";
+  EXPECT_EQ(1, one.load()) << "the window's own thread is idle";
+  EXPECT_FALSE(robot::wait_idle_window(0, 50));
+}
+
 TEST(Input, DoubleClickAndDisabledWindows) {
   Watchdog wd;
   Desk d;

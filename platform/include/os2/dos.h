@@ -393,6 +393,10 @@ typedef struct _RESULTCODES {
 APIRET DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ pArg, PCSZ pEnv,
                   PRESULTCODES pRes, PCSZ pName);
 APIRET DosScanEnv(PCSZ pszName, PCSZ* ppszValue);
+// Ends a process (SIGTERM to it, or to its process group for the tree).
+#define DKP_PROCESSTREE 0
+#define DKP_PROCESS 1
+APIRET DosKillProcess(ULONG action, PID pid);
 
 // Sessions and queues.
 #pragma pack(push, 2)

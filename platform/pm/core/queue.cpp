@@ -142,6 +142,18 @@ bool all_queues_idle() {
   return true;
 }
 
+// One thread's share of idle: the queue of the thread that owns the window
+// waits with nothing to retrieve, and no input is pending.
+bool window_queue_idle(HWND hwnd) {
+  Lock lk(mutex());
+  if (!system_input_empty()) return false;
+  Window* w = get(hwnd);
+  if (!w || !w->m_queue) return false;
+  Queue* q = w->m_queue.get();
+  bool waiting = q->m_idle_wait || (q->m_thread && q->m_thread->m_sending > 0);
+  return waiting && !has_work(q);
+}
+
 bool run_modal_loop(HAB hab, bool (*done)(void*), void* ctx) {
   QMSG qmsg;
   while (!done(ctx)) {

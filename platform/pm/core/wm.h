@@ -63,6 +63,9 @@ ULONG inherited_presparam(HWND hwnd, ULONG id, void* buf, ULONG cb);
 // The robot's view of the queues: true when every queue waits with nothing
 // to retrieve, no input is waiting and no send between threads is open.
 bool all_queues_idle();
+// The same for the one queue of the thread that owns hwnd (false for no
+// such window): other threads may be busy meanwhile.
+bool window_queue_idle(HWND hwnd);
 // Hands pending scene changes and drawing to the display now.
 void present_if_needed();
 

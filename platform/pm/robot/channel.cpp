@@ -138,6 +138,11 @@ std::string run_command(const std::string& line) {
   if (cmd == "wait-idle") {
     LONG ms = 5000;
     if (w.size() > 1 && !number(w[1], &ms)) return error("bad timeout");
+    if (w.size() > 2) {
+      HWND hwnd = find(w[2].c_str());
+      if (!hwnd) return error("no window " + w[2]);
+      return wait_idle_window(hwnd, ms) ? ok() : error("timeout");
+    }
     return wait_idle(ms) ? ok() : error("timeout");
   }
   if (cmd == "screenshot") {

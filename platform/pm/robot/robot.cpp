@@ -142,6 +142,17 @@ bool wait_idle(int timeout_ms) {
   return false;
 }
 
+bool wait_idle_window(HWND hwnd, int timeout_ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  int quiet = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    quiet = wm::window_queue_idle(hwnd) ? quiet + 1 : 0;
+    if (quiet >= 2) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
+  return false;
+}
+
 std::string text(HWND hwnd) {
   LONG len = WinQueryWindowTextLength(hwnd);
   std::string s((size_t)std::max<LONG>(len, 0) + 256, '\0');

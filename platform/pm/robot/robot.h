@@ -40,6 +40,10 @@ bool type_text(const char* text);
 // to a send (a send is open until its receiver takes it); true when that
 // held twice in a row, a few milliseconds apart, within timeout_ms.
 bool wait_idle(int timeout_ms = 5000);
+// The same for the thread that owns hwnd alone: its queue idle twice in a
+// row while other threads may go on working (a window that stays responsive
+// while a worker thread is busy).
+bool wait_idle_window(HWND hwnd, int timeout_ms = 5000);
 
 // The window's text, read with the platform's query message.
 std::string text(HWND hwnd);

@@ -1,0 +1,275 @@
+// The conversion of one container file between its editions. It runs in two
+// phases: the check, which reads the header and every record length and
+// keeps the lengths in memory (an OS/2 source is read through once for them),
+// and the copy, which creates the target and streams the records across,
+// moving the fixed fields and mapping the text. Only a failing read or write,
+// or Cancel, can end a call once the target exists; the target is then
+// deleted.
+#include "convert.h"
+
+#include <string.h>
+
+#include "codepage.h"
+#include "contract.h"
+#include "progress.h"
+#include "streams.h"
+
+typedef struct _CONVERSION {
+  PCPRODUCTFORMAT Format;
+  BOOL ToOs2;
+  const UCHAR* TextMap;
+  const UCHAR* FixedMap;
+  PBYTE Buffers;        // the input and the output buffer, one object
+  PULONG Lengths;       // one per record
+  HFILE Source;
+  HFILE Target;
+  BOOL SourceOpen;
+  BOOL TargetOpen;
+  ULONG SourceSize;
+  UCHAR Header[CONTAINER_HEADER_SIZE];
+  ULONG Count;
+  INSTREAM In;
+  OUTSTREAM Out;
+  PROGRESS Progress;
+  APIRET Rc;            // the platform's code behind the status
+} CONVERSION;
+
+BOOL NotFoundError(APIRET rc) {
+  // ERROR_OPEN_FAILED: what an open that must not create answers for a missing file.
+  return rc == ERROR_OPEN_FAILED || rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND || rc == ERROR_INVALID_DRIVE ||
+         rc == ERROR_INVALID_NAME || rc == ERROR_FILENAME_EXCED_RANGE;
+}
+
+BOOL SharingError(APIRET rc) { return rc == ERROR_SHARING_VIOLATION || rc == ERROR_LOCK_VIOLATION; }
+
+static ULONG GetULong(const UCHAR* b) {
+  return (ULONG)b[0] | (ULONG)b[1] << 8 | (ULONG)b[2] << 16 | (ULONG)b[3] << 24;
+}
+
+// The status for a read that came up short: an error of the platform, or a
+// source that ends too early.
+static int ShortRead(CONVERSION* c) {
+  if (c->In.Rc == NO_ERROR) return CV_BAD_SOURCE;
+  c->Rc = c->In.Rc;
+  return CV_SOURCE_READ;
+}
+
+static int WriteFailed(CONVERSION* c) {
+  c->Rc = c->Out.Rc != NO_ERROR ? c->Out.Rc : ERROR_DISK_FULL;
+  return CV_TARGET_WRITE;
+}
+
+static int OpenSource(CONVERSION* c, PCSZ source) {
+  ULONG action = 0;
+  c->Rc = DosOpen(source, &c->Source, &action, 0, FILE_NORMAL, OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+                  OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE | OPEN_FLAGS_SEQUENTIAL | OPEN_FLAGS_NOINHERIT |
+                      OPEN_FLAGS_FAIL_ON_ERROR,
+                  NULL);
+  if (c->Rc != NO_ERROR) return CV_SOURCE_OPEN;
+  c->SourceOpen = TRUE;
+  FILESTATUS3 status;
+  c->Rc = DosQueryFileInfo(c->Source, FIL_STANDARD, &status, sizeof status);
+  if (c->Rc != NO_ERROR) return CV_SOURCE_READ;
+  c->SourceSize = status.cbFile;
+  c->In.File = c->Source;
+  c->In.Buffer = c->Buffers;
+  return CV_DONE;
+}
+
+static int CheckHeader(CONVERSION* c) {
+  PCPRODUCTFORMAT f = c->Format;
+  if (!InRead(&c->In, c->Header, CONTAINER_HEADER_SIZE)) return ShortRead(c);
+  if (memcmp(c->Header, f->Signature, 4) != 0) return CV_BAD_SOURCE;
+  UCHAR edition = c->Header[4];
+  if (f->DosEdition && edition == f->DosEdition) return CV_DOS_EDITION;
+  if (f->DosFormulaEdition && edition == f->DosFormulaEdition) return CV_DOS_FORMULA;
+  if (edition != (c->ToOs2 ? f->WinEdition : f->Os2Edition)) return CV_BAD_SOURCE;
+  UCHAR version = c->Header[5];
+  if (version < CONTAINER_VERSION_MIN || version > CONTAINER_VERSION_MAX) return CV_BAD_SOURCE;
+  USHORT flags = (USHORT)(c->Header[6] | c->Header[7] << 8);
+  if (flags & CONTAINER_FLAG_PASSWORD) return CV_PASSWORD;
+  if (c->SourceSize < CONTAINER_HEADER_SIZE) return CV_BAD_SOURCE;
+  c->Count = GetULong(c->Header + 8);
+  if (c->Count > CONTAINER_MAX_RECORDS) return CV_NO_MEMORY;
+  // Every record takes its length and its fixed fields: a count the file
+  // cannot hold is refused before anything is allocated for it.
+  unsigned long long least = (unsigned long long)c->Count * (CONTAINER_LENGTH_SIZE + f->MinRecord);
+  if (least > c->SourceSize - CONTAINER_HEADER_SIZE) return CV_BAD_SOURCE;
+  if (c->Count) {
+    c->Rc = DosAllocMem((PPVOID)&c->Lengths, c->Count * CONTAINER_LENGTH_SIZE, PAG_COMMIT | PAG_READ | PAG_WRITE);
+    if (c->Rc != NO_ERROR) {
+      c->Lengths = NULL;
+      return CV_NO_MEMORY;
+    }
+  }
+  return CV_DONE;
+}
+
+static int CheckLength(CONVERSION* c, ULONG length) {
+  if (length > c->Format->MaxRecord) return CV_RECORD_SIZE;
+  if (length < c->Format->MinRecord) return CV_BAD_SOURCE;
+  return CV_DONE;
+}
+
+// A Windows source: the directory gives every length; their sum must fill
+// the file exactly.
+static int ReadDirectory(CONVERSION* c) {
+  unsigned long long total = 0;
+  for (ULONG i = 0; i < c->Count; ++i) {
+    if (!InReadULong(&c->In, &c->Lengths[i])) return ShortRead(c);
+    int status = CheckLength(c, c->Lengths[i]);
+    if (status != CV_DONE) return status;
+    total += c->Lengths[i];
+  }
+  unsigned long long size = CONTAINER_HEADER_SIZE + (unsigned long long)c->Count * CONTAINER_LENGTH_SIZE + total;
+  return size == c->SourceSize ? CV_DONE : CV_BAD_SOURCE;
+}
+
+// An OS/2 source: one pass over the file collects the lengths (one progress
+// unit a byte), then the file is read again from the first record.
+static int ScanRecords(CONVERSION* c) {
+  if (!ProgressAdd(&c->Progress, CONTAINER_HEADER_SIZE)) return CV_CANCELLED;
+  for (ULONG i = 0; i < c->Count; ++i) {
+    if (!InReadULong(&c->In, &c->Lengths[i])) return ShortRead(c);
+    int status = CheckLength(c, c->Lengths[i]);
+    if (status != CV_DONE) return status;
+    if (!InSkip(&c->In, c->Lengths[i])) return ShortRead(c);
+    if (!ProgressAdd(&c->Progress, CONTAINER_LENGTH_SIZE + (unsigned long long)c->Lengths[i])) return CV_CANCELLED;
+  }
+  if (InAvailable(&c->In) != 0) return CV_BAD_SOURCE;
+  if (c->In.Rc != NO_ERROR) return ShortRead(c);
+  if (!ProgressFlush(&c->Progress)) return CV_CANCELLED;
+  if (!InSeek(&c->In, CONTAINER_HEADER_SIZE)) return ShortRead(c);
+  return CV_DONE;
+}
+
+static int CreateTarget(CONVERSION* c, PCSZ target) {
+  ULONG action = 0;
+  c->Rc = DosOpen(target, &c->Target, &action, 0, FILE_NORMAL, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+                  OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE | OPEN_FLAGS_SEQUENTIAL | OPEN_FLAGS_NOINHERIT |
+                      OPEN_FLAGS_FAIL_ON_ERROR,
+                  NULL);
+  if (c->Rc != NO_ERROR) return CV_TARGET_OPEN;
+  c->TargetOpen = TRUE;
+  c->Out.File = c->Target;
+  c->Out.Buffer = c->Buffers + STREAM_BUFFER_SIZE;
+  return CV_DONE;
+}
+
+// Maps n text bytes. Bytes below 0x80 map to themselves, and most text is
+// made of them: sixteen at a time without a high bit are copied as they are.
+static void MapText(const UCHAR* map, const UCHAR* from, PBYTE to, ULONG n) {
+  ULONG i = 0;
+  for (; i + 16 <= n; i += 16) {
+    unsigned long long low, high;
+    memcpy(&low, from + i, 8);
+    memcpy(&high, from + i + 8, 8);
+    if (((low | high) & 0x8080808080808080ULL) == 0) {
+      memcpy(to + i, from + i, 16);
+    } else {
+      for (ULONG k = i; k < i + 16; ++k) to[k] = map[from[k]];
+    }
+  }
+  for (; i < n; ++i) to[i] = map[from[i]];
+}
+
+// One record: its fixed fields in the target's order, then its text mapped
+// to the target's code page.
+static int CopyRecord(CONVERSION* c, ULONG length) {
+  PCPRODUCTFORMAT f = c->Format;
+  UCHAR fixed[CONTAINER_MAX_FIXED];
+  UCHAR moved[CONTAINER_MAX_FIXED];
+  if (!InRead(&c->In, fixed, f->FixedSize)) return ShortRead(c);
+  for (ULONG i = 0; i < f->FixedSize; ++i) moved[i] = fixed[c->FixedMap[i]];
+  if (!OutWrite(&c->Out, moved, f->FixedSize)) return WriteFailed(c);
+  ULONG left = length - f->FixedSize;
+  const UCHAR* map = c->TextMap;
+  while (left) {
+    ULONG avail = InAvailable(&c->In);
+    if (avail == 0) return ShortRead(c);
+    ULONG room = OutRoom(&c->Out);
+    if (room == 0) return WriteFailed(c);
+    ULONG n = left < avail ? left : avail;
+    if (room < n) n = room;
+    MapText(map, c->In.Buffer + c->In.Pos, c->Out.Buffer + c->Out.Used, n);
+    c->In.Pos += n;
+    c->Out.Used += n;
+    left -= n;
+  }
+  return CV_DONE;
+}
+
+static int WriteTarget(CONVERSION* c) {
+  UCHAR header[CONTAINER_HEADER_SIZE];
+  memcpy(header, c->Header, CONTAINER_HEADER_SIZE);
+  header[4] = c->ToOs2 ? c->Format->Os2Edition : c->Format->WinEdition;
+  if (!OutWrite(&c->Out, header, CONTAINER_HEADER_SIZE)) return WriteFailed(c);
+  // A Windows source reports two units a byte; an OS/2 one has had its first
+  // pass and reports one.
+  if (c->ToOs2) {
+    if (!ProgressAdd(&c->Progress, 2ULL * (CONTAINER_HEADER_SIZE + (unsigned long long)c->Count * CONTAINER_LENGTH_SIZE)))
+      return CV_CANCELLED;
+    if (!ProgressFlush(&c->Progress)) return CV_CANCELLED;
+  } else {
+    for (ULONG i = 0; i < c->Count; ++i)
+      if (!OutWriteULong(&c->Out, c->Lengths[i])) return WriteFailed(c);
+    if (!ProgressAdd(&c->Progress, CONTAINER_HEADER_SIZE)) return CV_CANCELLED;
+  }
+  for (ULONG i = 0; i < c->Count; ++i) {
+    ULONG length = c->Lengths[i];
+    if (c->ToOs2) {
+      if (!OutWriteULong(&c->Out, length)) return WriteFailed(c);
+    } else {
+      ULONG again = 0;
+      if (!InReadULong(&c->In, &again)) return ShortRead(c);
+      if (again != length) return CV_BAD_SOURCE;
+    }
+    int status = CopyRecord(c, length);
+    if (status != CV_DONE) return status;
+    unsigned long long units = c->ToOs2 ? 2ULL * length : CONTAINER_LENGTH_SIZE + (unsigned long long)length;
+    if (!ProgressAdd(&c->Progress, units)) return CV_CANCELLED;
+  }
+  if (!OutFlush(&c->Out)) return WriteFailed(c);
+  c->TargetOpen = FALSE;
+  c->Rc = DosClose(c->Target);
+  if (c->Rc != NO_ERROR) return CV_TARGET_WRITE;
+  if (!ProgressFlush(&c->Progress)) return CV_CANCELLED;
+  return CV_DONE;
+}
+
+CONVERTRESULT ConvertFile(HWND progress, PCSZ source, PCSZ target, PCPRODUCTFORMAT format, BOOL ToOs2) {
+  CONVERSION c;
+  memset(&c, 0, sizeof c);
+  c.Format = format;
+  c.ToOs2 = ToOs2;
+  c.TextMap = ToOs2 ? Cp1252To850 : Cp850To1252;
+  c.FixedMap = ToOs2 ? format->FixedToOs2 : format->FixedToWin;
+  BOOL created = FALSE;
+  int status = CV_DONE;
+  c.Rc = DosAllocMem((PPVOID)&c.Buffers, 2 * STREAM_BUFFER_SIZE, PAG_COMMIT | PAG_READ | PAG_WRITE);
+  if (c.Rc != NO_ERROR) {
+    c.Buffers = NULL;
+    status = CV_NO_MEMORY;
+  }
+  if (status == CV_DONE) status = OpenSource(&c, source);
+  if (status == CV_DONE) {
+    ProgressStart(&c.Progress, progress, 2ULL * c.SourceSize);
+    status = CheckHeader(&c);
+  }
+  if (status == CV_DONE) status = ToOs2 ? ReadDirectory(&c) : ScanRecords(&c);
+  if (status == CV_DONE) {
+    status = CreateTarget(&c, target);
+    created = status == CV_DONE;
+  }
+  if (status == CV_DONE) status = WriteTarget(&c);
+
+  if (c.TargetOpen) DosClose(c.Target);
+  if (created && status != CV_DONE) DosDelete(target);
+  if (c.SourceOpen) DosClose(c.Source);
+  if (c.Lengths) DosFreeMem(c.Lengths);
+  if (c.Buffers) DosFreeMem(c.Buffers);
+  CONVERTRESULT result;
+  result.Status = status;
+  result.Rc = status == CV_DONE || status == CV_CANCELLED ? NO_ERROR : c.Rc;
+  return result;
+}

@@ -1,0 +1,17 @@
+// Progress reports to the run's progress window, gathered into steps so a
+// large file costs a few dozen messages and a small one at least one.
+#pragma once
+#include <os2.h>
+
+typedef struct _PROGRESS {
+  HWND Window;
+  unsigned long long Step;     // units gathered before a report goes out
+  unsigned long long Pending;  // units not reported yet
+  BOOL Cancelled;              // the window answered 1
+} PROGRESS;
+
+void ProgressStart(PROGRESS* p, HWND window, unsigned long long fileUnits);
+// Adds units; reports when a step has gathered. FALSE once cancelled.
+BOOL ProgressAdd(PROGRESS* p, unsigned long long units);
+// Reports what has gathered. FALSE once cancelled.
+BOOL ProgressFlush(PROGRESS* p);
