@@ -3,6 +3,7 @@
 #include "translatefile.h"
 #include "binding.h"
 #include "contract.h"
+#include "pathrules.h"
 #include "prompts.h"
 #include "results.h"
 #include "runstate.h"
@@ -11,24 +12,13 @@
 
 #define ASIDE_ATTEMPTS 100
 
-static BOOL SameText(PCSZ a, PCSZ b)
-{
-  for (;; a++, b++) {
-    CHAR x = *a, y = *b;
-    if (x >= 'A' && x <= 'Z') x = (CHAR)(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = (CHAR)(y - 'A' + 'a');
-    if (x != y) return FALSE;
-    if (!x) return TRUE;
-  }
-}
-
 BOOL SameFile(PCSZ a, PCSZ b)
 {
-  if (SameText(a, b)) return TRUE;
+  if (SameIgnoringCase(a, b)) return TRUE;
   CHAR fullA[CCH_RUN_PATH], fullB[CCH_RUN_PATH];
   if (DosQueryPathInfo((PSZ)a, FIL_QUERYFULLNAME, fullA, sizeof fullA) != NO_ERROR) return FALSE;
   if (DosQueryPathInfo((PSZ)b, FIL_QUERYFULLNAME, fullB, sizeof fullB) != NO_ERROR) return FALSE;
-  return SameText(fullA, fullB);
+  return SameIgnoringCase(fullA, fullB);
 }
 
 // Moves an existing, replaceable target file to a free name beside it.
@@ -59,7 +49,7 @@ static void PutTargetBack(PCSZ target, PCSZ aside)
 
 LONG TranslateFile(HWND progress, PCSZ source, PCSZ target, USHORT code, LONG base, BOOL mayExist)
 {
-  if (mayExist ? SameFile(source, target) : SameText(source, target))
+  if (mayExist ? SameFile(source, target) : SameIgnoringCase(source, target))
     return ShowFileError(progress, IDS_REASON_SAME_FILE);
 
   CHAR aside[CCH_RUN_PATH];

@@ -32,17 +32,6 @@ struct BROWSESTATE {
 
 static BROWSESTATE Browse;
 
-static BOOL SameIgnoringCase(PCSZ a, PCSZ b)
-{
-  for (;; a++, b++) {
-    CHAR x = *a, y = *b;
-    if (x >= 'A' && x <= 'Z') x = (CHAR)(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = (CHAR)(y - 'A' + 'a');
-    if (x != y) return FALSE;
-    if (!x) return TRUE;
-  }
-}
-
 LONG DirFromListBox(HWND hwnd, ULONG idList, PSZ result, ULONG cbResult)
 {
   HWND list = WinWindowFromID(hwnd, idList);

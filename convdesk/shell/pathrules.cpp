@@ -32,6 +32,17 @@ void LowerCase(PSZ text)
     if (*text >= 'A' && *text <= 'Z') *text = (CHAR)(*text - 'A' + 'a');
 }
 
+BOOL SameIgnoringCase(PCSZ a, PCSZ b)
+{
+  for (;; a++, b++) {
+    CHAR x = *a, y = *b;
+    if (x >= 'A' && x <= 'Z') x = (CHAR)(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = (CHAR)(y - 'A' + 'a');
+    if (x != y) return FALSE;
+    if (!x) return TRUE;
+  }
+}
+
 BOOL PathExists(PCSZ path)
 {
   FILESTATUS3 status;

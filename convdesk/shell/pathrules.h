@@ -17,6 +17,9 @@ BOOL AppendText(PSZ dst, ULONG cbDst, PCSZ src);
 // ASCII lower case: only A to Z change.
 void LowerCase(PSZ text);
 
+// TRUE when the two texts are equal once A to Z are taken as a to z.
+BOOL SameIgnoringCase(PCSZ a, PCSZ b);
+
 // TRUE when a file or directory of that name exists (hard-error pop-ups are
 // the caller's business).
 BOOL PathExists(PCSZ path);
