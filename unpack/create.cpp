@@ -3,8 +3,10 @@
 // one-attribute list); the answer holds for the rest of the program's run.
 #include <string.h>
 
+#include "collisions.h"
 #include "entry.h"
 #include "messages.h"
+#include "naming.h"
 #include "paths.h"
 #include "unpack_run.h"
 
@@ -77,13 +79,28 @@ static int SameFile(PCSZ a, PCSZ b) {
   return CompareNoCase(fa, fb) == 0;
 }
 
+// The directory part of the entry's target ("" for none).
+static void TargetDirectory(PCHAR dir) {
+  strcpy(dir, Run.entry_target);
+  dir[LastComponent(dir)] = 0;
+}
+
 static LONG CreateFailed(APIRET rc, int kind) {
   if (kind == ENTRY_PLAIN) ClosePacked();
   else ClosePackedUnlessMulti();
-  if (SameFile(Run.source_path, Run.entry_target))
+  if (SameFile(Run.source_path, Run.entry_target)) {
     ShowMessage(MSG_COPY_ONTO_ITSELF, STATUS_FATAL, NULL);
-  else
+  } else if (rc == ERROR_PATH_NOT_FOUND && TargetGone()) {
+    StopTargetGone();
+  } else {
     ShowMessage(rc, STATUS_FILE_FAILED, NULL);
+    if (rc == ERROR_PATH_NOT_FOUND) {
+      CHAR dir[UNPACK_PATH + 4];
+      TargetDirectory(dir);
+      if (dir[0] != 0 && !Run.dir_hint_shown) ShowMessage(MSG_NO_TARGET_DIR, STATUS_FILE_FAILED, dir);
+      Run.dir_hint_shown = 1;
+    }
+  }
   return Run.status;
 }
 
@@ -109,5 +126,6 @@ LONG CreateTarget(const pack_header* h, int kind, HFILE* out) {
   ULONG action;
   APIRET rc = DosOpen(Run.entry_target, out, &action, 0, FILE_NORMAL, CreateFlags, CreateMode, NULL);
   if (rc != NO_ERROR) return CreateFailed(rc, kind);
+  NoteTarget(Run.entry_target);
   return STATUS_OK;
 }

@@ -63,9 +63,13 @@ LONG DecompressEntry(HFILE packed, HFILE out, int ea_pass, int single_file, cons
     ea_pass = 1;
   }
   job.ea_pass = ea_pass;
-  if (rc == 0) rc = Run1(&job, h);
-  if (rc == 0 && h->ver == PACK_VER_13 && h->ea_offset != 0 && !ea_pass &&
-      Run.ea_support == EA_SUPPORT_YES) {
+  // A 1.3 file gets its EAs in a second run that reopens it for writing, so
+  // read-only is set only after that run.
+  int ea_run_follows = h->ver == PACK_VER_13 && h->ea_offset != 0 && !ea_pass && Run.ea_support == EA_SUPPORT_YES;
+  pack_header data_run = *h;
+  if (ea_run_follows) data_run.attribute &= (USHORT)~FILE_READONLY;
+  if (rc == 0) rc = Run1(&job, &data_run);
+  if (rc == 0 && ea_run_follows) {
     rc = SeekTo(packed, h->ea_offset);
     ULONG action;
     HFILE again = 0;
@@ -82,7 +86,13 @@ LONG DecompressEntry(HFILE packed, HFILE out, int ea_pass, int single_file, cons
       DosSetFilePtr(again, 0, FILE_END, &end);
       (*restored)--;  // the EA run counts the file again
       job.ea_pass = 1;
-      rc = Run1(&job, h);
+      rc = Run1(&job, &data_run);
+    }
+    if (rc == 0 && (h->attribute & FILE_READONLY)) {
+      FILESTATUS3 fs;
+      memset(&fs, 0, sizeof fs);
+      fs.attrFile = h->attribute;
+      DosSetPathInfo(Run.entry_target, FIL_STANDARD, &fs, sizeof fs, 0);
     }
   }
   *next_file_offset = job.next_file_offset;

@@ -64,7 +64,7 @@ static void DumpHeader(const pack_header* h, int kind) {
     DumpLine("->attribute = 0x%lx", h->attribute);
   }
   WriteOut("->file_name = ", 0);
-  WriteOut(h->file_name, 1);
+  WriteName(h->file_name, 1);
   WriteOut("", 1);
 }
 
@@ -75,15 +75,13 @@ LONG ProcessEntry(const pack_header* h, int kind, int prepare_only, HFILE* out) 
   if (st != STATUS_OK) return st;
   if (Run.header_dump) DumpHeader(h, kind);
   if (Run.list && kind == ENTRY_PACKED) {
-    WriteOut("->", 0);
-    WriteOut(Run.entry_target, 1);
+    WriteNameLine("->", Run.entry_target);
     ClosePackedUnlessMulti();
     return Run.status;
   }
   if ((!Run.list && !Run.header_dump && !Run.single_file) ||
       (Run.single_file && !Run.header_dump && requested)) {
-    WriteOut("- ", 0);
-    WriteOut(Run.entry_target, 1);
+    WriteNameLine("- ", Run.entry_target);
   }
   if (Run.status != STATUS_OK || Run.list || Run.header_dump || (Run.single_file && !requested))
     return Run.status;

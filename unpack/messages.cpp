@@ -3,6 +3,7 @@
 // message file of the same name.
 #include "messages.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "unpack_run.h"
@@ -52,6 +53,15 @@ static const MSGBINDENTRY Messages[] = {
     {1224, 'E', "The group code exceeds the maximum value.\r\n"},
     {1225, 'E', "The packed file %1 is damaged: its contents cannot be decompressed.\r\n"},
     {1226, 'E', "The stored name %1 leads outside the target directory; the file is not restored.\r\n"},
+    {1240, 'E', "The target directory %1 is no longer there; nothing more is restored.\r\n"},
+    {1241, 'W', "%1 differs only in case from a file restored before it and replaces that file.\r\n"},
+    {1242, 'I', "The extended attribute %1 is too large for the target file system;\r\nthe file is restored without its extended attributes.\r\n"},
+    {1243, 'E', "The extended attribute %1 is too large for the target file system;\r\nthe file needs its extended attributes and is not restored.\r\n"},
+    {1244, 'I', "Host paths reach the program through drive letters: set OS2_DRIVES,\r\nfor example OS2_DRIVES=\"C:=$HOME\", and name C:\\dir\\file.\r\n"},
+    {1245, 'E', "The directory %1 does not exist. unpack creates no directories\r\n(with /P, every directory of a stored path must exist): create it first.\r\n"},
+    {1246, 'E', "The option %1 is not known; unpack --help lists the options.\r\n"},
+    {1247, 'E', "The path %1 cannot be reached through the drive table: name it with\r\na drive letter (C:\\dir\\file) or from the current directory.\r\n"},
+    {1248, 'E', "The system reported error %1.\r\n"},
     {1694, 'E', "The path name is too long.\r\n"},
 };
 OS2_BIND_MESSAGES("oso001.msg", Messages);
@@ -64,12 +74,55 @@ void WriteOut(PCSZ text, int line_end) {
   if (line_end) DosWrite(1, "\r\n", 2, &written);
 }
 
+void EscapeName(PCSZ name, PCHAR out, ULONG size) {
+  ULONG at = 0;
+  for (; *name != 0 && at + 3 < size; name++) {
+    BYTE b = (BYTE)*name;
+    if (b < 0x20 || b == 0x7F) {
+      out[at++] = '^';
+      out[at++] = b == 0x7F ? '?' : (CHAR)(b + 0x40);
+    } else {
+      out[at++] = (CHAR)b;
+    }
+  }
+  out[at] = 0;
+}
+
+void WriteName(PCSZ name, int line_end) {
+  CHAR escaped[UNPACK_PATH * 2 + 8];
+  EscapeName(name, escaped, sizeof escaped);
+  WriteOut(escaped, line_end);
+}
+
+void WriteNameLine(PCSZ prefix, PCSZ name) {
+  CHAR line[UNPACK_PATH * 2 + 16];
+  size_t n = strlen(prefix);
+  if (n > 8) n = 8;
+  memcpy(line, prefix, n);
+  EscapeName(name, line + n, (ULONG)(sizeof line - n - 2));
+  n += strlen(line + n);
+  line[n++] = '\r';
+  line[n++] = '\n';
+  ULONG written;
+  DosWrite(1, line, (ULONG)n, &written);
+}
+
 void ShowMessage(ULONG msg, LONG exit_code, PCSZ insertion) {
   if (Run.status != STATUS_INTERRUPTED) Run.status = exit_code;
   CHAR buf[1024];
-  PCHAR table[1] = {(PCHAR)insertion};
+  CHAR escaped[UNPACK_PATH * 2 + 8];
+  if (insertion != NULL) EscapeName(insertion, escaped, sizeof escaped);
+  PCHAR table[1] = {escaped};
   ULONG len = 0;
   APIRET rc = DosGetMessage(table, insertion != NULL ? 1 : 0, buf, sizeof buf, msg, MessageFile, &len);
+  if (rc == ERROR_MR_MID_NOT_FOUND && msg != MSG_SYSTEM_ERROR) {
+    // A system error without a text anywhere: say which it was.
+    CHAR number[16];
+    snprintf(number, sizeof number, "%lu", (unsigned long)msg);
+    PCHAR by_number[1] = {number};
+    len = 0;
+    rc = DosGetMessage(by_number, 1, buf, sizeof buf, MSG_SYSTEM_ERROR, MessageFile, &len);
+  }
   if (rc != NO_ERROR && len == 0) return;
   HFILE out = (msg == MSG_FILES_COPIED || msg == MSG_FILES_UNPACKED) ? 1 : 2;
   DosPutMessage(out, len, buf);

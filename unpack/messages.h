@@ -20,6 +20,15 @@ enum {
   // and a stored name that would leave the target directory (%1: the name).
   MSG_DATA_ERROR = 1225,
   MSG_UNSAFE_NAME = 1226,
+  MSG_TARGET_GONE = 1240,       // %1: the target directory
+  MSG_CASE_COLLISION = 1241,    // %1: the later target name
+  MSG_EA_TOO_LARGE = 1242,      // %1: the EA; restored without its EAs
+  MSG_EA_TOO_LARGE_NEEDED = 1243,  // %1: the EA; the file is refused
+  MSG_DRIVES_HINT = 1244,
+  MSG_NO_TARGET_DIR = 1245,     // %1: the directory that does not exist
+  MSG_UNKNOWN_OPTION = 1246,    // %1: the option
+  MSG_NOT_A_DRIVE_PATH = 1247,  // %1: the path
+  MSG_SYSTEM_ERROR = 1248,      // %1: an error number without a text of its own
 };
 
 // Sets the status to exit_code unless it is 3, then writes message msg
@@ -29,3 +38,11 @@ void ShowMessage(ULONG msg, LONG exit_code, PCSZ insertion);
 
 // Writes text to standard output, then optionally a CR LF.
 void WriteOut(PCSZ text, int line_end);
+// The same for a name read from a packed file or a directory: control
+// characters are written in caret form (ESC as "^[", CR as "^M", DEL as
+// "^?"), so a stored name can never drive the terminal.
+void WriteName(PCSZ name, int line_end);
+// prefix, then the escaped name and a CR LF, in one write.
+void WriteNameLine(PCSZ prefix, PCSZ name);
+// Copies name into out (size bytes) in that escaped form.
+void EscapeName(PCSZ name, PCHAR out, ULONG size);

@@ -23,6 +23,16 @@ static PCSZ SkipLeadingSeparators(PCSZ s) {
   return s;
 }
 
+// The last directory found to stay below the target: entries of one
+// directory share the answer. The drive itself never writes through a
+// link, so this check is there for the clear message about a link that
+// leads outside, not for safety; a "yes" kept for the next entry costs
+// nothing in safety (a "no" is asked again every time).
+static CHAR CheckedDir[UNPACK_PATH];
+static CHAR CheckedTarget[UNPACK_PATH + 4];
+
+void ForgetCheckedDirs() { CheckedDir[0] = CheckedTarget[0] = 0; }
+
 // True when the directory that will hold target resolves below the run's
 // target directory.
 static int StaysBelowTarget(PCSZ target) {
@@ -31,6 +41,7 @@ static int StaysBelowTarget(PCSZ target) {
   ULONG last = LastComponent(parent);
   if (last == 0) return 1;  // a drive's current directory
   parent[last] = 0;
+  if (strcmp(parent, CheckedDir) == 0 && strcmp(Run.target, CheckedTarget) == 0) return 1;
   CHAR base[UNPACK_PATH];
   strcpy(base, Run.target);
   if (DosQueryPathInfo(base, FIL_QUERYFULLNAME, root, sizeof root) != NO_ERROR) return 1;
@@ -44,7 +55,31 @@ static int StaysBelowTarget(PCSZ target) {
   CHAR head[UNPACK_PATH * 2];
   strncpy(head, dir, n);
   head[n] = 0;
-  return strlen(dir) >= n && CompareNoCase(head, root) == 0;
+  if (strlen(dir) < n || CompareNoCase(head, root) != 0) return 0;
+  strcpy(CheckedDir, parent);
+  strcpy(CheckedTarget, Run.target);
+  return 1;
+}
+
+int TargetGone() {
+  if (!Run.target_existed || EndsWithChar(Run.target, ':')) return 0;
+  CHAR dir[UNPACK_PATH + 4];
+  strcpy(dir, Run.entry_target);
+  dir[LastComponent(dir)] = 0;
+  if (strcmp(dir, Run.target) == 0) return 1;
+  CHAR target[UNPACK_PATH + 4];
+  strcpy(target, Run.target);
+  size_t n = strlen(target);
+  if (n > 3 && EndsWithChar(target, '\\')) target[n - 1] = 0;
+  FILESTATUS3 fs;
+  return DosQueryPathInfo(target, FIL_STANDARD, &fs, sizeof fs) != NO_ERROR || !(fs.attrFile & FILE_DIRECTORY);
+}
+
+LONG StopTargetGone() {
+  // Said once: every later entry would meet the same.
+  ShowMessage(MSG_TARGET_GONE, STATUS_FATAL, Run.target);
+  ClosePacked();
+  return Run.status;
 }
 
 static int IsRequested(PCSZ name) {
@@ -82,12 +117,15 @@ LONG FormTarget(const pack_header* h, int kind, PCSZ plain_name, int* requested)
     strcpy(out, Run.target);
     if (!EndsWithChar(out, '\\') && !AppendPath(out, "\\")) return FailNaming(MSG_PATH_TOO_LONG, NULL);
     PCSZ tail = stored;
-    if (HoldsChar(stored, '\\')) tail = Run.keep_paths ? SkipLeadingSeparators(stored) : stored + LastComponent(stored);
+    // "/" separates too: without /P it never makes a directory.
+    if (HoldsChar(stored, '\\') || HoldsChar(stored, '/')) tail = Run.keep_paths ? SkipLeadingSeparators(stored) : stored + LastComponent(stored);
     if (!AppendPath(out, tail)) return FailNaming(MSG_PATH_TOO_LONG, NULL);
   } else {
     return FailNaming(MSG_SYNTAX, NULL);
   }
   if (Run.target_given && !StaysBelowTarget(out)) {
+    // The target itself now leads elsewhere: it has gone.
+    if (TargetGone()) return StopTargetGone();
     ShowMessage(MSG_UNSAFE_NAME, STATUS_FILE_FAILED, stored);
     return Run.status;
   }

@@ -24,7 +24,7 @@ static ULONG CharLen(PCSZ s, ULONG i) { return IsLeadByte((BYTE)s[i]) && s[i + 1
 ULONG LastComponent(PCSZ path) {
   ULONG start = 0;
   for (ULONG i = 0; path[i] != 0; i += CharLen(path, i))
-    if (CharLen(path, i) == 1 && path[i] == '\\') start = i + 1;
+    if (CharLen(path, i) == 1 && (path[i] == '\\' || path[i] == '/')) start = i + 1;
   return start;
 }
 
@@ -84,4 +84,36 @@ int AppendPath(PCHAR buf, PCSZ tail) {
   if (have + add + 1 > UNPACK_PATH) return 0;
   memcpy(buf + have, tail, add + 1);
   return 1;
+}
+
+int ClimbsAboveDrive(PCSZ path) {
+  PCSZ p = path;
+  ULONG drive = 0;
+  if (HasDrive(path)) {
+    CHAR letter = path[0];
+    if (letter >= 'a' && letter <= 'z') letter = (CHAR)(letter - 'a' + 'A');
+    drive = (ULONG)(letter - 'A' + 1);
+    p += 2;
+  }
+  LONG depth = 0;
+  if (*p != '\\' && *p != '/') {
+    CHAR cwd[UNPACK_PATH];
+    ULONG len = sizeof cwd;
+    if (DosQueryCurrentDir(drive, (PBYTE)cwd, &len) != NO_ERROR) return 0;
+    for (ULONG i = 0; cwd[i] != 0; i += CharLen(cwd, i))
+      if (i == 0 || (CharLen(cwd, i) == 1 && cwd[i] == '\\')) depth++;
+  }
+  ULONG start = 0;
+  for (ULONG i = 0;; i += p[i] != 0 ? CharLen(p, i) : 1) {
+    int end = p[i] == 0 || (CharLen(p, i) == 1 && (p[i] == '\\' || p[i] == '/'));
+    if (!end) continue;
+    ULONG n = i - start;
+    if (n == 2 && p[start] == '.' && p[start + 1] == '.') {
+      if (--depth < 0) return 1;
+    } else if (n > 0 && !(n == 1 && p[start] == '.')) {
+      depth++;
+    }
+    if (p[i] == 0) return 0;
+    start = i + 1;
+  }
 }

@@ -8,7 +8,8 @@
 void LoadLeadBytes();
 int IsLeadByte(BYTE b);
 
-// Offset of the first byte of the last component (after the last "\").
+// Offset of the first byte of the last component (after the last "\" or
+// "/", both separators of the platform).
 ULONG LastComponent(PCSZ path);
 // True when the last character (not a second byte) is ch.
 int EndsWithChar(PCSZ path, CHAR ch);
@@ -27,3 +28,7 @@ int HasParentComponent(PCSZ name);
 // Appends tail to buf (size UNPACK_PATH); false when the result would not
 // fit the path limit.
 int AppendPath(PCHAR buf, PCSZ tail);
+// True when a relative path's ".." components climb above its drive's
+// root (from the drive's current directory): the drive table cannot reach
+// such a place.
+int ClimbsAboveDrive(PCSZ path);

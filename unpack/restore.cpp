@@ -70,10 +70,23 @@ ULONG ApplyEaList(RestoreFile* f, const BYTE* list, ULONG count, const pack_head
   op.fpFEA2List = fea2;
   op.oError = 0;
   APIRET rc = DosSetFileInfo(f->handle, FIL_QUERYEASIZE, &op, sizeof op);
+  int needed = (h->flags & PACK_NEED_EAS) || Run.strict_eas;
+  if (rc == ERROR_EAS_DIDNT_FIT) {
+    // The target holds EAs, but not this one (a value, or the list, too
+    // large for it): the rule for a target without them, for this file
+    // alone, naming the attribute. Nothing of the list is kept.
+    CHAR name[256] = "";
+    if (op.oError >= 4 && op.oError + sizeof(FEA2) <= sizeof Fea2Buffer) {
+      const FEA2* bad = (const FEA2*)(Fea2Buffer + op.oError);
+      memcpy(name, bad->szName, bad->cbName);
+      name[bad->cbName] = 0;
+    }
+    ShowMessage(needed ? MSG_EA_TOO_LARGE_NEEDED : MSG_EA_TOO_LARGE, needed ? STATUS_FILE_FAILED : STATUS_OK, name);
+    if (needed) f->refused = 1;
+    return 0;
+  }
   if (rc == ERROR_EAS_NOT_SUPPORTED) {
-    // The target holds EAs, but not a list this large: the same rule as
-    // for a target without them, for this file alone.
-    if ((h->flags & PACK_NEED_EAS) || Run.strict_eas) {
+    if (needed) {
       ShowMessage(MSG_EAS_NOT_SUPPORTED, STATUS_FILE_FAILED, NULL);
       f->refused = 1;
     } else {
@@ -102,7 +115,9 @@ ULONG FinalizeFile(RestoreFile* f, USHORT date, USHORT time, USHORT attribute, U
   memset(&fs, 0, sizeof fs);
   fs.attrFile = attribute;
   // Attributes the target cannot keep are not worth failing a whole file.
-  DosSetPathInfo(Run.entry_target, FIL_STANDARD, &fs, sizeof fs, 0);
+  // The target was created (or replaced) with the normal attribute, so
+  // that one needs no second call.
+  if (attribute != 0) DosSetPathInfo(Run.entry_target, FIL_STANDARD, &fs, sizeof fs, 0);
   (*restored)++;
   return 0;
 }

@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
   Run.real_mode = mode == MODE_REALMODE;
   if (argc < 2) {
     ShowMessage(MSG_SYNTAX, STATUS_SYNTAX, NULL);
+  } else if (argc == 2 && IsHelpOption(argv[1])) {
+    ShowUsage();
   } else if (argc == 2 && strcmp(argv[1], "/stdin") == 0) {
     StdinCommands(argv[0]);
   } else {

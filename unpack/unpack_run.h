@@ -34,6 +34,8 @@ struct UnpackRun {
   int list;         // /show
   int header_dump;  // /headerINFO
   int target_given;
+  int target_existed;  // the target directory was there when the command began
+  int dir_hint_shown;  // "the directory does not exist" said once per command
   CHAR single_name[UNPACK_PATH];
   CHAR source[UNPACK_PATH + 4];  // checked source (may end in "*")
   CHAR target[UNPACK_PATH + 4];  // checked target ("X:", or ending in "\")

@@ -128,7 +128,7 @@ void ProcessSourceFiles() {
     if (!AppendPath(Run.source_path, FoundFile.achName)) {
       ShowMessage(MSG_PATH_TOO_LONG, STATUS_FILE_FAILED, NULL);
     } else {
-      WriteOut(Run.source_path, 1);
+      WriteName(Run.source_path, 1);
       WalkEntries(Run.source_path);
     }
     if (Run.status == STATUS_INTERRUPTED || Run.status == STATUS_FATAL) break;

@@ -6,8 +6,10 @@
 
 namespace os2 {
 
-APIRET parse_fea2list(const FEA2LIST* list, ULONG max_bytes, std::vector<Ea>* out, ULONG* error_offset) {
+APIRET parse_fea2list(const FEA2LIST* list, ULONG max_bytes, std::vector<Ea>* out, ULONG* error_offset,
+                      std::vector<ULONG>* offsets) {
   out->clear();
+  if (offsets) offsets->clear();
   *error_offset = 0;
   const unsigned char* base = (const unsigned char*)list;
   ULONG total = list->cbList;
@@ -28,6 +30,7 @@ APIRET parse_fea2list(const FEA2LIST* list, ULONG max_bytes, std::vector<Ea>* ou
     ea.flags = head.fEA;
     ea.value.assign(name + head.cbName + 1, head.cbValue);
     out->push_back(std::move(ea));
+    if (offsets) offsets->push_back(off);
     if (head.oNextEntryOffset == 0) break;
     if (head.oNextEntryOffset < need || head.oNextEntryOffset > total - off) return ERROR_EA_LIST_INCONSISTENT;
     off += head.oNextEntryOffset;

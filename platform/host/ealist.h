@@ -13,7 +13,9 @@ namespace os2 {
 // malformed list: ERROR_EA_LIST_INCONSISTENT, or ERROR_INVALID_EA_NAME for
 // an empty or unterminated name, with *error_offset set to the offending
 // entry's offset.
-APIRET parse_fea2list(const FEA2LIST* list, ULONG max_bytes, std::vector<Ea>* out, ULONG* error_offset);
+// offsets (when given) receives each entry's offset in the list.
+APIRET parse_fea2list(const FEA2LIST* list, ULONG max_bytes, std::vector<Ea>* out, ULONG* error_offset,
+                      std::vector<ULONG>* offsets = nullptr);
 
 // Reads a GEA2LIST: the names asked for.
 APIRET parse_gea2list(const GEA2LIST* list, std::vector<std::string>* names, ULONG* error_offset);

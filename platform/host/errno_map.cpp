@@ -108,9 +108,9 @@ const ErrnoRow attr_rows[] = {
 
 const ErrnoRow ea_rows[] = {
     {ENOTSUP, ERROR_EAS_NOT_SUPPORTED},
-    {E2BIG, ERROR_EAS_NOT_SUPPORTED},  // the host cannot hold a list of that size
-    {ENOSPC, ERROR_EAS_NOT_SUPPORTED},
-    {ERANGE, ERROR_BUFFER_OVERFLOW},
+    {E2BIG, ERROR_EAS_DIDNT_FIT},  // the host cannot hold a value or list of that size
+    {ENOSPC, ERROR_EAS_DIDNT_FIT},
+    {ERANGE, ERROR_EAS_DIDNT_FIT},
     {EPERM, ERROR_ACCESS_DENIED},
     {EINVAL, ERROR_INVALID_EA_NAME},
 };

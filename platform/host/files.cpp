@@ -15,6 +15,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "host/beneath.h"
 #include "host/codepage.h"
 #include "host/drives.h"
 #include "host/ealist.h"
@@ -62,10 +63,10 @@ APIRET open_dasd(PCSZ path, HFILE* out, ULONG* action, ULONG mode) {
 }
 
 // Closes a descriptor pair and removes a file this call created.
-void undo_open(int fd, int lock_fd, const std::string& host, bool created) {
+void undo_open(int fd, int lock_fd, const ParentDir& dir, bool created) {
   if (lock_fd >= 0 && lock_fd != fd) close(lock_fd);
   if (fd >= 0) close(fd);
-  if (created) unlink(host.c_str());
+  if (created) unlinkat(dir.fd(), dir.leaf().c_str(), 0);
 }
 
 // The devices programs open by name: NUL and CON (also as \DEV\NUL ...).
@@ -99,8 +100,9 @@ bool verify_on() { return g_verify.load(); }
 APIRET apply_eaop(int drive, int fd, const std::string& host, PEAOP2 eaop) {
   if (!eaop || !eaop->fpFEA2List) return NO_ERROR;
   std::vector<Ea> list;
+  std::vector<ULONG> offsets;
   ULONG bad = 0;
-  APIRET rc = parse_fea2list(eaop->fpFEA2List, 0xFFFFFFFFu, &list, &bad);
+  APIRET rc = parse_fea2list(eaop->fpFEA2List, 0xFFFFFFFFu, &list, &bad, &offsets);
   if (rc) {
     eaop->oError = bad;
     return rc;
@@ -110,8 +112,50 @@ APIRET apply_eaop(int drive, int fd, const std::string& host, PEAOP2 eaop) {
   XTarget t;
   t.fd = fd;
   t.path = host;
-  return ea_apply(t, list);
+  size_t failed = 0;
+  rc = ea_apply(t, list, &failed);
+  // The entry the host could not take, as the platform reports it.
+  if (rc && failed < offsets.size()) eaop->oError = offsets[failed];
+  return rc;
 }
+
+namespace {
+
+// Opens an existing object by its host path, links followed: a read that
+// cannot change anything.
+APIRET open_for_reading(const MappedPath& mp, HFILE* out, ULONG* action, ULONG if_exists, ULONG if_new,
+                        ULONG access, ULONG share, ULONG mode) {
+  struct stat st;
+  bool exists = stat(mp.host.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+  if (!exists) return if_new == OPEN_ACTION_FAIL_IF_NEW && mp.parent_exists ? ERROR_OPEN_FAILED : missing(mp);
+  if (if_exists == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
+  int oflags = O_CLOEXEC | O_NOCTTY | O_RDONLY;
+  if (mode & OPEN_FLAGS_WRITE_THROUGH) oflags |= O_DSYNC;
+  int fd = open(mp.host.c_str(), oflags);
+  if (fd < 0) {
+    int err = errno;
+    if (err == ENOENT) return missing(mp);
+    return map_errno(ErrFamily::Open, err);
+  }
+  APIRET rc = share_acquire(fd, access, share);
+  if (rc) {
+    close(fd);
+    return rc;
+  }
+  HandleInfo h;
+  h.fd = fd;
+  h.lock_fd = fd;
+  h.access = access;
+  h.share = share;
+  h.drive = mp.drive;
+  h.host = mp.host;
+  *out = handle_add(h);
+  *action = FILE_EXISTED;
+  return NO_ERROR;
+}
+
+}  // namespace
 
 APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, ULONG flags, ULONG mode,
                  PEAOP2 eaop) {
@@ -127,17 +171,49 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
   APIRET rc = map_path(path, &mp);
   if (rc) return rc;
   if (mp.is_root) return ERROR_ACCESS_DENIED;
+  const bool may_change =
+      access != OPEN_ACCESS_READONLY || if_exists == OPEN_ACTION_REPLACE_IF_EXISTS || if_new == OPEN_ACTION_CREATE_IF_NEW;
+  if (!may_change) return open_for_reading(mp, out, action, if_exists, if_new, access, share, mode);
+
+  // Whatever may be created or written is reached beneath the drive's root
+  // without following a link.
+  ParentDir dir;
+  int derr = dir.open(mp);
+  if (derr) return beneath_error(derr);
+  const char* leaf = dir.leaf().c_str();
+  const int sync_flag = (mode & OPEN_FLAGS_WRITE_THROUGH) ? O_DSYNC : 0;
+  // A new file is tried first: one call where the name is free. It is
+  // opened for reading too, so its sharing markers need no second
+  // descriptor (the handle keeps the access asked for).
+  int fd = -1;
+  bool fresh = false;
+  if (if_new == OPEN_ACTION_CREATE_IF_NEW && !(eaop && eaop->fpFEA2List && realmode())) {
+    fd = openat(dir.fd(), leaf, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | sync_flag, 0666);
+    if (fd >= 0) {
+      fresh = true;
+    } else if (errno != EEXIST) {
+      int err = errno;
+      if (err == ENOENT) return missing(mp);
+      if (err == EACCES || err == EROFS) return map_errno(ErrFamily::Open, err);
+    }
+  }
   struct stat st;
+  bool exists = !fresh && fstatat(dir.fd(), leaf, &st, AT_SYMLINK_NOFOLLOW) == 0;
   // A file created or replaced over a symbolic link replaces the link itself:
   // nothing is ever written through a link to wherever it points.
-  if (lstat(mp.host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    bool dangling = stat(mp.host.c_str(), &st) != 0;
+  if (exists && S_ISLNK(st.st_mode)) {
+    struct stat target;
+    bool dangling = fstatat(dir.fd(), leaf, &target, 0) != 0;
     bool replaces = if_exists == OPEN_ACTION_REPLACE_IF_EXISTS || (dangling && if_new == OPEN_ACTION_CREATE_IF_NEW);
-    if (replaces && unlink(mp.host.c_str()) != 0) return map_errno(ErrFamily::Delete, errno);
+    if (!replaces) {
+      if (access == OPEN_ACCESS_READONLY && !dangling)
+        return open_for_reading(mp, out, action, if_exists, if_new, access, share, mode);
+      return ERROR_ACCESS_DENIED;
+    }
+    if (unlinkat(dir.fd(), leaf, 0) != 0) return map_errno(ErrFamily::Delete, errno);
+    exists = false;
   }
-  bool exists = stat(mp.host.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
-  if (!exists && !mp.parent_exists) return ERROR_PATH_NOT_FOUND;
   if (exists && if_exists == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
   if (!exists && if_new == OPEN_ACTION_FAIL_IF_NEW) return ERROR_OPEN_FAILED;
   const bool replace = exists && if_exists == OPEN_ACTION_REPLACE_IF_EXISTS;
@@ -146,22 +222,25 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
   if (exists && writes && !(st.st_mode & S_IWUSR)) return ERROR_ACCESS_DENIED;
   if ((create || replace) && eaop && eaop->fpFEA2List && realmode()) return ERROR_INVALID_PARAMETER;
 
-  int oflags = O_CLOEXEC | O_NOCTTY;
-  oflags |= access == OPEN_ACCESS_READONLY ? (replace ? O_RDWR : O_RDONLY)
+  int oflags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | sync_flag;
+  oflags |= fresh ? O_RDWR
+            : access == OPEN_ACCESS_READONLY ? (replace ? O_RDWR : O_RDONLY)
             : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY
                                               : O_RDWR;
-  if (mode & OPEN_FLAGS_WRITE_THROUGH) oflags |= O_DSYNC;
-  if (create) oflags |= O_CREAT | O_EXCL;
-  int fd = open(mp.host.c_str(), oflags, 0666);
+  if (create && !fresh) oflags |= O_CREAT | O_EXCL;
+  if (!fresh) fd = openat(dir.fd(), leaf, oflags, 0666);
   if (fd < 0) {
     int err = errno;
+    if (err == ELOOP) return ERROR_ACCESS_DENIED;  // a link put there since
     if (err == ENOENT) return missing(mp);
     return map_errno(ErrFamily::Open, err);
   }
-  int lock_fd = (oflags & O_ACCMODE) == O_WRONLY ? open(mp.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : fd;
+  if (create) note_created(mp.host, dir.fd());
+  int lock_fd = (oflags & O_ACCMODE) == O_WRONLY ? openat(dir.fd(), leaf, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW)
+                                                 : fd;
   rc = share_acquire(lock_fd, access, share);
   if (rc) {
-    undo_open(fd, lock_fd, mp.host, create);
+    undo_open(fd, lock_fd, dir, create);
     return rc;
   }
   XTarget xt;
@@ -170,7 +249,7 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
   if (replace) {
     if (ftruncate(fd, 0) != 0) {
       int err = errno;
-      undo_open(fd, lock_fd, mp.host, false);
+      undo_open(fd, lock_fd, dir, false);
       return map_errno(ErrFamily::Io, err);
     }
     ea_clear(xt);
@@ -178,13 +257,13 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
   if (create || replace) {
     if (size && ftruncate(fd, size) != 0) {
       int err = errno;
-      undo_open(fd, lock_fd, mp.host, create);
+      undo_open(fd, lock_fd, dir, create);
       return map_errno(ErrFamily::Io, err);
     }
     rc = apply_eaop(mp.drive, fd, mp.host, eaop);
     if (rc == NO_ERROR) rc = write_attributes(xt, attr & ~(ULONG)FILE_READONLY);
     if (rc) {
-      undo_open(fd, lock_fd, mp.host, create);
+      undo_open(fd, lock_fd, dir, create);
       return rc;
     }
     // Read-only last, so the steps above can still write.
@@ -318,12 +397,16 @@ APIRET path_delete(PCSZ path) {
   APIRET rc = map_path(path, &mp);
   if (rc) return rc;
   if (mp.is_root) return ERROR_ACCESS_DENIED;
+  ParentDir dir;
+  int derr = dir.open(mp);
+  if (derr) return beneath_error(derr);
   struct stat st;
-  if (lstat(mp.host.c_str(), &st) != 0) return errno == ENOENT ? missing(mp) : map_errno(ErrFamily::Delete, errno);
+  if (fstatat(dir.fd(), dir.leaf().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? missing(mp) : map_errno(ErrFamily::Delete, errno);
   if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
   if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return ERROR_ACCESS_DENIED;
   if (S_ISREG(st.st_mode) && share_in_use(mp.host)) return ERROR_SHARING_VIOLATION;
-  if (unlink(mp.host.c_str()) != 0) return map_errno(ErrFamily::Delete, errno);
+  if (unlinkat(dir.fd(), dir.leaf().c_str(), 0) != 0) return map_errno(ErrFamily::Delete, errno);
   return NO_ERROR;
 }
 
@@ -348,12 +431,23 @@ APIRET path_move(PCSZ from, PCSZ to) {
   }
   if (S_ISREG(sa.st_mode) && share_in_use(a.host)) return ERROR_SHARING_VIOLATION;
   if (target == a.host) return NO_ERROR;
-  if (renameat2(AT_FDCWD, a.host.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+  ParentDir from_dir, to_dir;
+  int derr = from_dir.open(a);
+  if (!derr) {
+    MappedPath to = b;
+    to.host = target;
+    derr = to_dir.open(to);
+  }
+  if (derr) return beneath_error(derr);
+  const char* from_leaf = from_dir.leaf().c_str();
+  const char* to_leaf = to_dir.leaf().c_str();
+  if (renameat2(from_dir.fd(), from_leaf, to_dir.fd(), to_leaf, RENAME_NOREPLACE) != 0) {
     if (errno == EEXIST && strcasecmp(a.host.c_str(), target.c_str()) == 0) {
-      if (rename(a.host.c_str(), target.c_str()) == 0) return NO_ERROR;
+      if (renameat(from_dir.fd(), from_leaf, to_dir.fd(), to_leaf) == 0) return NO_ERROR;
     }
     return map_errno(ErrFamily::Move, errno);
   }
+  note_created(target, to_dir.fd());
   return NO_ERROR;
 }
 
@@ -363,11 +457,20 @@ APIRET dir_create(PCSZ path, PEAOP2 eaop) {
   if (rc) return rc;
   if (mp.is_root || mp.exists) return ERROR_ACCESS_DENIED;
   if (!mp.parent_exists) return ERROR_PATH_NOT_FOUND;
-  if (mkdir(mp.host.c_str(), 0777) != 0) return map_errno(ErrFamily::Dir, errno);
-  rc = apply_eaop(mp.drive, -1, mp.host, eaop);
-  if (rc) {
-    rmdir(mp.host.c_str());
-    return rc;
+  ParentDir dir;
+  int derr = dir.open(mp);
+  if (derr) return beneath_error(derr);
+  const char* leaf = dir.leaf().c_str();
+  if (mkdirat(dir.fd(), leaf, 0777) != 0) return map_errno(ErrFamily::Dir, errno);
+  note_created(mp.host, dir.fd());
+  if (eaop && eaop->fpFEA2List) {
+    int fd = openat(dir.fd(), leaf, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    rc = fd < 0 ? map_errno(ErrFamily::Dir, errno) : apply_eaop(mp.drive, fd, mp.host, eaop);
+    if (fd >= 0) close(fd);
+    if (rc) {
+      unlinkat(dir.fd(), leaf, AT_REMOVEDIR);
+      return rc;
+    }
   }
   return NO_ERROR;
 }
@@ -387,7 +490,10 @@ APIRET dir_delete(PCSZ path) {
     std::string cwd = std::string(1, (char)('A' + d - 1)) + ":\\" + drive_cwd(d);
     if (map_path(cwd.c_str(), &cur) == NO_ERROR && cur.host == mp.host) return ERROR_CURRENT_DIRECTORY;
   }
-  if (rmdir(mp.host.c_str()) != 0) return map_errno(ErrFamily::Dir, errno);
+  ParentDir dir;
+  int derr = dir.open(mp);
+  if (derr) return beneath_error(derr);
+  if (unlinkat(dir.fd(), dir.leaf().c_str(), AT_REMOVEDIR) != 0) return map_errno(ErrFamily::Dir, errno);
   return NO_ERROR;
 }
 
@@ -412,12 +518,13 @@ APIRET path_copy(PCSZ from, PCSZ to, ULONG option) {
   if (in < 0) return map_errno(ErrFamily::Open, errno);
   const bool append = target_exists && (option & DCPY_APPEND);
   int oflags = O_WRONLY | O_CLOEXEC | (target_exists ? (append ? O_APPEND : O_TRUNC) : (O_CREAT | O_EXCL));
-  int out = open(b.host.c_str(), oflags, 0666);
+  int out = open_beneath(b, oflags, 0666);
   if (out < 0) {
     int err = errno;
     close(in);
-    return map_errno(ErrFamily::Open, err);
+    return err == ELOOP || err == EXDEV ? ERROR_PATH_NOT_FOUND : map_errno(ErrFamily::Open, err);
   }
+  if (!target_exists) note_created(b.host, -1);
   char buf[65536];
   rc = NO_ERROR;
   for (;;) {
@@ -461,7 +568,10 @@ APIRET path_copy(PCSZ from, PCSZ to, ULONG option) {
     }
   }
   close(out);
-  if (rc && !target_exists) unlink(b.host.c_str());
+  if (rc && !target_exists) {
+    ParentDir dir;
+    if (dir.open(b) == 0) unlinkat(dir.fd(), dir.leaf().c_str(), 0);
+  }
   return rc;
 }
 

@@ -27,8 +27,10 @@ APIRET dir_create(PCSZ path, PEAOP2 eaop);
 APIRET dir_delete(PCSZ path);
 
 // Applies the FEA2LIST of an EAOP2 to a host object on a drive; fills
-// eaop->oError on a malformed list. ERROR_EAS_NOT_SUPPORTED on a drive
-// marked noea or a host file system without user xattrs.
+// eaop->oError on a malformed list or on the entry the host could not take.
+// ERROR_EAS_NOT_SUPPORTED on a drive marked noea or a host file system
+// without user xattrs; ERROR_EAS_DIDNT_FIT when a name or value (or the
+// whole list) is too large for the host.
 APIRET apply_eaop(int drive, int fd, const std::string& host, PEAOP2 eaop);
 
 // Write verification (DosSetVerify): every write is synced while it is on.

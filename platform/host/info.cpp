@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/beneath.h"
 #include "host/drives.h"
 #include "host/ealist.h"
 #include "host/errno_map.h"
@@ -212,12 +213,29 @@ APIRET query_path_info(PCSZ path, ULONG level, void* buf, ULONG cb) {
 
 APIRET set_path_info(PCSZ path, ULONG level, void* buf, ULONG cb) {
   if (level != FIL_STANDARD && level != FIL_QUERYEASIZE) return ERROR_INVALID_LEVEL;
-  Object o;
   MappedPath mp;
-  APIRET rc = object_by_path(path, &o, &mp);
+  APIRET rc = map_path(path, &mp);
   if (rc) return rc;
-  if (S_ISREG(o.st.st_mode) && share_in_use(mp.host) && level == FIL_QUERYEASIZE) return ERROR_SHARING_VIOLATION;
-  return set_object(o, level, buf, cb);
+  // The object is reached beneath its drive's root without following a
+  // link, and changed through that descriptor alone.
+  int fd = open_beneath(mp, O_PATH);
+  if (fd < 0) {
+    int err = errno;
+    if (err == ENOENT) return mp.parent_exists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    return beneath_error(err);
+  }
+  Object o;
+  rc = fstat(fd, &o.st) == 0 ? NO_ERROR : map_errno(ErrFamily::Attr, errno);
+  if (!rc && S_ISLNK(o.st.st_mode)) rc = ERROR_ACCESS_DENIED;
+  if (!rc) {
+    o.x.path = "/proc/self/fd/" + std::to_string(fd);
+    o.leaf = mp.is_root ? std::string() : host_leaf(mp.host);
+    o.drive = mp.drive;
+    if (S_ISREG(o.st.st_mode) && share_in_use(mp.host) && level == FIL_QUERYEASIZE) rc = ERROR_SHARING_VIOLATION;
+    else rc = set_object(o, level, buf, cb);
+  }
+  close(fd);
+  return rc;
 }
 
 APIRET query_file_info(HFILE h, ULONG level, void* buf, ULONG cb) {

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "host/codepage.h"
@@ -83,6 +85,23 @@ std::string host_join(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
+// One scan without a table, for a process that looks into very many
+// directories.
+bool find_entry_nocase_scan(const std::string& host_dir, const std::string& name_utf8, std::string* found) {
+  DIR* d = opendir(host_dir.c_str());
+  if (!d) return false;
+  bool hit = false;
+  while (struct dirent* e = readdir(d)) {
+    if (ascii_equal_nocase(e->d_name, name_utf8)) {
+      *found = e->d_name;
+      hit = true;
+      break;
+    }
+  }
+  closedir(d);
+  return hit;
+}
+
 bool is_dir(const std::string& host) {
   struct stat st;
   return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -102,24 +121,120 @@ bool has_wildcards(const std::string& c) {
   return false;
 }
 
-bool find_entry_nocase(const std::string& host_dir, const std::string& name_utf8, std::string* found) {
+namespace {
+
+std::string upper_ascii(const std::string& s) {
+  std::string u = s;
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = (char)(c - 32);
+  return u;
+}
+
+// The names of one directory by their upper-cased form, valid while the
+// directory's identity and change times are the ones recorded. A change by
+// another process gets a newer change time than the one last read (the
+// kernel's fine-grained timestamps once a time has been queried); on a
+// kernel without them a change within the same clock tick may go unseen
+// until the next one, which at worst lets a name be created beside one
+// that differs only in case.
+struct DirNames {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  struct timespec mtime = {0, 0};
+  struct timespec ctime = {0, 0};
+  std::unordered_map<std::string, std::string> by_upper;
+};
+
+std::mutex g_names_lock;
+std::unordered_map<std::string, DirNames> g_names;
+const size_t kMaxDirs = 64;
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool current(const DirNames& d, const struct stat& st) {
+  return d.dev == st.st_dev && d.ino == st.st_ino && same_time(d.mtime, st.st_mtim) && same_time(d.ctime, st.st_ctim);
+}
+
+void record_stat(DirNames* d, const struct stat& st) {
+  d->dev = st.st_dev;
+  d->ino = st.st_ino;
+  d->mtime = st.st_mtim;
+  d->ctime = st.st_ctim;
+}
+
+// Scans the directory into a fresh table; false when it cannot be read.
+bool scan(const std::string& host_dir, const struct stat& st, DirNames* d) {
+  DIR* dir = opendir(host_dir.c_str());
+  if (!dir) return false;
+  d->by_upper.clear();
+  record_stat(d, st);
+  while (struct dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    d->by_upper.emplace(upper_ascii(name), name);
+  }
+  closedir(dir);
+  return true;
+}
+
+}  // namespace
+
+void note_created(const std::string& host, int dir_fd) {
+  size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return;
+  std::string dir = slash == 0 ? "/" : host.substr(0, slash);
+  std::string leaf = host.substr(slash + 1);
+  struct stat st;
+  if ((dir_fd >= 0 ? fstat(dir_fd, &st) : stat(dir.c_str(), &st)) != 0) return;
+  std::lock_guard<std::mutex> hold(g_names_lock);
+  auto it = g_names.find(dir);
+  if (it == g_names.end() || it->second.dev != st.st_dev || it->second.ino != st.st_ino) return;
+  it->second.by_upper.emplace(upper_ascii(leaf), leaf);
+  record_stat(&it->second, st);
+}
+
+// The lookup with the directory's stat data already at hand (dir_st) or
+// not (nullptr).
+static bool find_entry(const std::string& host_dir, const std::string& name_utf8, std::string* found,
+                       const struct stat* dir_st) {
   struct stat st;
   if (lstat(host_join(host_dir, name_utf8).c_str(), &st) == 0) {
     *found = name_utf8;
     return true;
   }
-  DIR* d = opendir(host_dir.c_str());
-  if (!d) return false;
-  bool hit = false;
-  while (struct dirent* e = readdir(d)) {
-    if (ascii_equal_nocase(e->d_name, name_utf8)) {
-      *found = e->d_name;
-      hit = true;
-      break;
+  struct stat dst;
+  if (dir_st) dst = *dir_st;
+  else if (stat(host_dir.c_str(), &dst) != 0) return false;
+  std::string key = upper_ascii(name_utf8);
+  std::lock_guard<std::mutex> hold(g_names_lock);
+  DirNames& d = g_names[host_dir];
+  bool fresh = false;
+  if (!current(d, dst)) {
+    if (g_names.size() > kMaxDirs) {
+      g_names.clear();
+      return find_entry_nocase_scan(host_dir, name_utf8, found);
     }
+    if (!scan(host_dir, dst, &d)) return false;
+    fresh = true;
   }
-  closedir(d);
-  return hit;
+  for (int pass = 0; pass < 2; ++pass) {
+    auto hit = d.by_upper.find(key);
+    if (hit == d.by_upper.end()) return false;
+    if (lstat(host_join(host_dir, hit->second).c_str(), &st) == 0) {
+      *found = hit->second;
+      return true;
+    }
+    // Gone since (a name removed within the same tick of the clock).
+    if (fresh || !scan(host_dir, dst, &d)) return false;
+    fresh = true;
+  }
+  return false;
+}
+
+bool find_entry_nocase(const std::string& host_dir, const std::string& name_utf8, std::string* found) {
+  return find_entry(host_dir, name_utf8, found, nullptr);
 }
 
 APIRET map_path(PCSZ path, MappedPath* out, unsigned flags) {
@@ -164,7 +279,26 @@ APIRET map_path(PCSZ path, MappedPath* out, unsigned flags) {
   out->is_root = comps.empty();
   std::string host = info.root;
   std::string os2path = std::string(1, (char)('A' + drive - 1)) + ":\\";
-  bool dir_ok = is_dir(host);
+  // Most paths name their directories exactly as they are: one look at
+  // the whole directory part then stands for a look at every component
+  // (and at the root).
+  size_t exact = 0;
+  struct stat dir_st;
+  bool have_dir_st = false;
+  if (comps.size() > 1) {
+    std::string dir = host;
+    bool converted = true;
+    for (size_t i = 0; i + 1 < comps.size() && converted; ++i) {
+      std::string utf8;
+      converted = cp_to_utf8(comps[i], &utf8);
+      dir = host_join(dir, utf8);
+    }
+    if (converted && stat(dir.c_str(), &dir_st) == 0 && S_ISDIR(dir_st.st_mode)) {
+      exact = comps.size() - 1;
+      have_dir_st = true;
+    }
+  }
+  bool dir_ok = exact > 0 || is_dir(host);
   out->exists = dir_ok;
   out->parent_exists = dir_ok;
   for (size_t i = 0; i < comps.size(); ++i) {
@@ -174,8 +308,14 @@ APIRET map_path(PCSZ path, MappedPath* out, unsigned flags) {
     std::string name_os2 = comps[i];
     std::string found;
     bool exists = false;
+    if (i < exact) {
+      host = host_join(host, utf8);
+      os2path += name_os2;
+      os2path += '\\';
+      continue;
+    }
     if (dir_ok && !(last && (flags & MAP_WILDCARD_LEAF) && has_wildcards(comps[i]))) {
-      if (find_entry_nocase(host, utf8, &found)) {
+      if (find_entry(host, utf8, &found, last && have_dir_st ? &dir_st : nullptr)) {
         exists = true;
         if (found != utf8) {
           utf8 = found;

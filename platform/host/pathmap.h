@@ -4,7 +4,10 @@
 // A path is made absolute with the drive's current directory, "." and ".."
 // are resolved lexically within the drive (".." at the root stays at the
 // root), and each component is looked up as given first and, when missing,
-// without regard to ASCII case by a scan of its directory. Missing
+// without regard to ASCII case in a table of the directory's names (built by
+// one scan and kept while the directory is unchanged, the platform's own
+// creations entered as they happen, so creating many files costs no rescan
+// per file). Missing
 // components keep the case they were given, so new files keep theirs.
 #pragma once
 #include <os2.h>
@@ -46,6 +49,11 @@ APIRET host_to_os2(const std::string& host, std::string* os2path);
 // Host name of an entry of directory host_dir matching name (platform form)
 // exactly or without regard to ASCII case; false when there is none.
 bool find_entry_nocase(const std::string& host_dir, const std::string& name_utf8, std::string* found);
+
+// Tells the lookup that the platform has just created the host object
+// host, so the directory's name table stays current without a rescan.
+// dir_fd, when not -1, is a descriptor of the directory that holds it.
+void note_created(const std::string& host, int dir_fd);
 
 // True when a name (platform form) holds only characters the platform
 // allows in names: a host name that is not is left out of listings, since

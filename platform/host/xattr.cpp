@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -126,6 +127,59 @@ BYTE flag_of(const std::vector<std::pair<std::string, BYTE>>& recs, const std::s
 
 APIRET ea_error(int err) { return map_errno(ErrFamily::Ea, err); }
 
+// EA names map to xattr names losslessly. A name that converts to UTF-8,
+// fits the host's limit on xattr names (255 bytes with "user."), is not
+// one of the platform's own names and does not start with the escape '%'
+// is kept as it is. Otherwise it is escaped: "%" + the name for the
+// platform's names and names starting with '%'; "%~" + a hash of the
+// code-page bytes for names too long or without a UTF-8 form, the name then
+// stored in front of the value, ended by a NUL.
+const size_t kMaxXattrName = 255;
+const char kEscape = '%';
+
+bool reserved_part(const std::string& part) {
+  return part == kDosAttrib + 5 || part == kEaFlags + 5;
+}
+
+std::string hashed_part(const std::string& cp_name) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : cp_name) h = (h ^ c) * 1099511628211ull;
+  char hex[24];
+  snprintf(hex, sizeof hex, "%016llx", (unsigned long long)h);
+  return std::string(1, kEscape) + "~" + hex;
+}
+
+// The xattr name's part after "user." for an EA name; *indirect when the
+// name travels in the value.
+std::string ea_part(const std::string& cp_name, bool* indirect) {
+  *indirect = false;
+  std::string utf8;
+  if (cp_to_utf8(cp_name, &utf8) && 5 + utf8.size() + 1 <= kMaxXattrName &&
+      utf8.find('\0') == std::string::npos) {
+    if (reserved_part(utf8) || utf8[0] == kEscape) return std::string(1, kEscape) + utf8;
+    return utf8;
+  }
+  *indirect = true;
+  return hashed_part(cp_name);
+}
+
+// The EA behind an xattr part and its stored value; false for a part that
+// is not an EA or cannot be read back.
+bool ea_of(const std::string& part, const std::string& stored, std::string* cp_name, std::string* value) {
+  if (part.empty()) return false;
+  if (part.size() > 1 && part[0] == kEscape && part[1] == '~') {
+    size_t nul = stored.find('\0');
+    if (nul == std::string::npos || nul == 0 || nul > 255) return false;
+    *cp_name = stored.substr(0, nul);
+    *value = stored.substr(nul + 1);
+    return true;
+  }
+  std::string utf8 = part[0] == kEscape ? part.substr(1) : part;
+  if (utf8.empty() || !utf8_to_cp(utf8, cp_name) || cp_name->size() > 255) return false;
+  *value = stored;
+  return true;
+}
+
 uint32_t le32(const std::string& s, size_t at) {
   const unsigned char* u = (const unsigned char*)s.data() + at;
   return u[0] | (u[1] << 8) | (u[2] << 16) | ((uint32_t)u[3] << 24);
@@ -215,15 +269,15 @@ APIRET ea_list(const XTarget& t, std::vector<Ea>* out, bool) {
   std::vector<std::pair<std::string, BYTE>> flags;
   if (read_value(t, kEaFlags, &blob)) flags = parse_flags(blob);
   for (const std::string& n : names) {
-    Ea ea;
-    if (!utf8_to_cp(n, &ea.name) || ea.name.size() > 255) continue;
-    ea.flags = flag_of(flags, n);
     std::string full = "user." + n;
-    if (!read_value(t, full.c_str(), &ea.value)) {
+    std::string stored;
+    if (!read_value(t, full.c_str(), &stored)) {
       if (errno == ENODATA) continue;
       return ea_error(errno);
     }
-    if (ea.value.size() > 0xFFFF) continue;
+    Ea ea;
+    if (!ea_of(n, stored, &ea.name, &ea.value) || ea.value.size() > 0xFFFF) continue;
+    ea.flags = flag_of(flags, n);
     out->push_back(std::move(ea));
   }
   return NO_ERROR;
@@ -251,10 +305,21 @@ APIRET ea_get(const XTarget& t, const std::string& name, Ea* out, bool* found) {
   return NO_ERROR;
 }
 
-APIRET ea_apply(const XTarget& t, const std::vector<Ea>& list) {
+APIRET ea_apply(const XTarget& t, const std::vector<Ea>& list, size_t* failed) {
+  if (failed) *failed = 0;
   if (list.empty()) return NO_ERROR;
-  std::vector<std::string> existing;
-  if (!ea_xattr_names(t, &existing)) return ea_error(errno);
+  std::vector<std::string> parts;
+  if (!ea_xattr_names(t, &parts)) return ea_error(errno);
+  // The EA names already there, for the replacement of a name that
+  // differs only in case.
+  std::vector<std::pair<std::string, std::string>> existing;  // part, EA name
+  for (const std::string& p : parts) {
+    std::string stored, name, value;
+    if (p.size() > 1 && p[0] == kEscape && p[1] == '~') {
+      if (!read_value(t, ("user." + p).c_str(), &stored)) continue;
+    }
+    if (ea_of(p, stored, &name, &value)) existing.emplace_back(p, name);
+  }
   std::string old_blob;
   bool had_blob = read_value(t, kEaFlags, &old_blob);
   std::vector<std::pair<std::string, BYTE>> flags = parse_flags(had_blob ? old_blob : std::string());
@@ -282,16 +347,14 @@ APIRET ea_apply(const XTarget& t, const std::vector<Ea>& list) {
     else x_remove(t, kEaFlags);
   };
 
-  for (const Ea& ea : list) {
-    std::string utf8;
-    if (!cp_to_utf8(ea.name, &utf8)) {
-      rollback();
-      return ERROR_INVALID_EA_NAME;
-    }
-    // A name differing only in case replaces the existing attribute.
-    for (const std::string& e : existing) {
-      if (e != utf8 && ascii_equal_nocase(e, utf8)) {
-        std::string xold = "user." + e;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Ea& ea = list[i];
+    if (failed) *failed = i;
+    bool indirect = false;
+    std::string part = ea_part(ea.name, &indirect);
+    for (const auto& e : existing) {
+      if (e.first != part && ascii_equal_nocase(e.second, ea.name)) {
+        std::string xold = "user." + e.first;
         save(xold);
         if (x_remove(t, xold.c_str()) != 0 && errno != ENODATA) {
           int err = errno;
@@ -299,13 +362,13 @@ APIRET ea_apply(const XTarget& t, const std::vector<Ea>& list) {
           return ea_error(err);
         }
         for (auto& f : flags)
-          if (f.first == e) f.second = 0;
+          if (f.first == e.first) f.second = 0;
       }
     }
-    std::string xname = "user." + utf8;
+    std::string xname = "user." + part;
     save(xname);
-    int r = ea.value.empty() ? x_remove(t, xname.c_str())
-                             : x_set(t, xname.c_str(), ea.value.data(), ea.value.size());
+    std::string stored = indirect ? ea.name + std::string(1, '\0') + ea.value : ea.value;
+    int r = ea.value.empty() ? x_remove(t, xname.c_str()) : x_set(t, xname.c_str(), stored.data(), stored.size());
     if (r != 0 && !(ea.value.empty() && errno == ENODATA)) {
       int err = errno;
       rollback();
@@ -313,13 +376,14 @@ APIRET ea_apply(const XTarget& t, const std::vector<Ea>& list) {
     }
     bool set = false;
     for (auto& f : flags) {
-      if (f.first == utf8) {
+      if (f.first == part) {
         f.second = ea.value.empty() ? 0 : ea.flags;
         set = true;
       }
     }
-    if (!set && !ea.value.empty() && ea.flags) flags.emplace_back(utf8, ea.flags);
+    if (!set && !ea.value.empty() && ea.flags) flags.emplace_back(part, ea.flags);
   }
+  if (failed) *failed = list.size();
   std::string blob = format_flags(flags);
   if (blob != (had_blob ? old_blob : std::string())) {
     int r = blob.empty() ? x_remove(t, kEaFlags) : x_set(t, kEaFlags, blob.data(), blob.size());

@@ -6,7 +6,11 @@
 // starting with '.' count as hidden.
 //
 // Extended attributes: EA "NAME" is the xattr "user.NAME" (name in UTF-8),
-// value unchanged. Flags are kept losslessly in the companion xattr
+// value unchanged. The mapping is lossless: a name that is one of the
+// platform's own xattr names or starts with '%' is stored as "user.%NAME";
+// a name whose UTF-8 form does not fit the host's 255-byte limit on xattr
+// names (or has no UTF-8 form) is stored as "user.%~" and a hash of the
+// name, the name itself in front of the value, ended by a NUL. Flags are kept losslessly in the companion xattr
 // user.DOSEAFLAGS: one record per EA with a non-zero flag byte, made of the
 // flag byte, the xattr name's EA part and a NUL. Neither user.DOSATTRIB nor
 // user.DOSEAFLAGS is ever listed as an EA. EA names compare without regard
@@ -47,8 +51,10 @@ APIRET ea_list(const XTarget& t, std::vector<Ea>* out, bool with_values);
 APIRET ea_get(const XTarget& t, const std::string& name, Ea* out, bool* found);
 // Applies a list: an empty value removes the EA. All or nothing: when any
 // step fails, what was changed is restored. The host's lack of room for the
-// list (E2BIG, ENOSPC) and of user xattrs (ENOTSUP) give ERROR_EAS_NOT_SUPPORTED.
-APIRET ea_apply(const XTarget& t, const std::vector<Ea>& list);
+// list (E2BIG, ENOSPC) gives ERROR_EAS_DIDNT_FIT, the lack of user xattrs
+// (ENOTSUP) ERROR_EAS_NOT_SUPPORTED; *failed (when given) is then the index
+// of the EA that could not be set.
+APIRET ea_apply(const XTarget& t, const std::vector<Ea>& list, size_t* failed = nullptr);
 // Removes every EA (used when a file is replaced).
 APIRET ea_clear(const XTarget& t);
 

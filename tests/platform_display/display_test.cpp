@@ -73,7 +73,9 @@ TEST_F(HeadlessDisplay, ScreenshotIsAReadablePngOfTheDesktop) {
   ASSERT_EQ(os2::capture_png(path.c_str()), 0u);
   int w = 0, h = 0;
   std::vector<uint32_t> pels;
-  ASSERT_TRUE(read_png_file(path.c_str(), &w, &h, &pels));
+  bool read = read_png_file(path.c_str(), &w, &h, &pels);
+  unlink(path.c_str());
+  ASSERT_TRUE(read);
   EXPECT_EQ(w, 160);
   EXPECT_EQ(h, 120);
   EXPECT_EQ(pels[0], 0x000080u);

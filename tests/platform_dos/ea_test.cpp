@@ -146,7 +146,7 @@ TEST(Eas, AListTheHostCannotHoldIsNotHalfApplied) {
   s.put("big.txt");
   APIRET rc = set_eas("C:\\big.txt", {{"SMALL", 0, "ok"}, {"HUGE", 0, std::string(65000, 'x')}});
   if (rc == NO_ERROR) GTEST_SKIP() << "this file system holds 65000-byte xattrs";
-  EXPECT_EQ(rc, (APIRET)ERROR_EAS_NOT_SUPPORTED);
+  EXPECT_EQ(rc, (APIRET)ERROR_EAS_DIDNT_FIT);
   char v[8];
   EXPECT_LT(getxattr((s.c() + "/big.txt").c_str(), "user.SMALL", v, sizeof v), 0);
 }
@@ -232,4 +232,46 @@ TEST(Eas, RandomListsNeverReadOutsideTheirLength) {
       EXPECT_LT(bad, cb);
     }
   }
+}
+
+// EA names are kept exactly, whatever they are: the platform's own xattr
+// names, the escape character, 255-byte names, bytes 0x80 to 0xFE. None of
+// them touches the platform's records (attributes and EA flags).
+TEST(Eas, EveryValidNameRoundTripsWithoutTouchingThePlatformsRecords) {
+  ScratchDrives s;
+  s.put("n.txt");
+  std::string high;
+  for (int b = 0x80; b <= 0xFE; ++b) high += (char)b;
+  const std::vector<TestEa> eas = {
+      {"DOSEAFLAGS", 0, "not the flags"},
+      {"DOSATTRIB", FEA_NEEDEA, "0x7"},
+      {"%LEADING", 0, "escape char"},
+      {std::string(255, 'N'), FEA_NEEDEA, "long name"},
+      {std::string(250, 'L') + "\xE9\xE9\xE9", 0, "long once in UTF-8"},
+      {high, 0, "high bytes"},
+  };
+  FILESTATUS3 fs = {};
+  fs.attrFile = FILE_HIDDEN;
+  ASSERT_EQ(DosSetPathInfo("C:\\n.txt", FIL_STANDARD, &fs, sizeof fs, 0), (APIRET)NO_ERROR);
+  ASSERT_EQ(set_eas("C:\\n.txt", eas), (APIRET)NO_ERROR);
+  ASSERT_EQ(set_eas("C:\\n.txt", {{"Plain", FEA_NEEDEA, "p"}}), (APIRET)NO_ERROR);
+  for (const TestEa& want : eas) {
+    TestEa got;
+    ASSERT_EQ(get_ea("C:\\n.txt", want.name.c_str(), &got), (APIRET)NO_ERROR) << want.name;
+    EXPECT_EQ(got.name, want.name);
+    EXPECT_EQ(got.flags, want.flags) << want.name;
+    EXPECT_EQ(got.value, want.value) << want.name;
+  }
+  TestEa plain;
+  ASSERT_EQ(get_ea("C:\\n.txt", "Plain", &plain), (APIRET)NO_ERROR);
+  EXPECT_EQ(plain.flags, FEA_NEEDEA);
+  ASSERT_EQ(DosQueryPathInfo("C:\\n.txt", FIL_STANDARD, &fs, sizeof fs), (APIRET)NO_ERROR);
+  EXPECT_EQ(fs.attrFile & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED), (ULONG)FILE_HIDDEN);
+  // Enumeration lists each of them once, and nothing of the platform's own.
+  ULONG count = (ULONG)-1;
+  std::vector<char> buf(70000);
+  ASSERT_EQ(DosEnumAttribute(ENUMEA_REFTYPE_PATH, (PVOID) "C:\\n.txt", 1, buf.data(), (ULONG)buf.size(), &count,
+                             ENUMEA_LEVEL_NO_VALUE),
+            (APIRET)NO_ERROR);
+  EXPECT_EQ(count, (ULONG)eas.size() + 1);
 }

@@ -2,7 +2,10 @@
 // differ from the general table where the platform's calls do.
 #include <gtest/gtest.h>
 
+#include <os2.h>
+
 #include <cerrno>
+#include <vector>
 
 #include "host/errno_map.h"
 
@@ -38,7 +41,7 @@ TEST(ErrnoMap, TheCodesCallersRelyOn) {
       {ErrFamily::Open, EEXIST, ERROR_OPEN_FAILED},
       {ErrFamily::Move, EXDEV, ERROR_NOT_SAME_DEVICE},
       {ErrFamily::Ea, ENOTSUP, ERROR_EAS_NOT_SUPPORTED},
-      {ErrFamily::Ea, E2BIG, ERROR_EAS_NOT_SUPPORTED},
+      {ErrFamily::Ea, E2BIG, ERROR_EAS_DIDNT_FIT},
       {ErrFamily::Exec, ENOEXEC, ERROR_BAD_EXE_FORMAT},
       {ErrFamily::Io, EPIPE, ERROR_BROKEN_PIPE},
   };
@@ -47,4 +50,25 @@ TEST(ErrnoMap, TheCodesCallersRelyOn) {
 
 TEST(ErrnoMap, AnUnknownErrnoIsAFailure) {
   EXPECT_EQ(os2::map_errno(ErrFamily::Open, 99999), (APIRET)ERROR_GEN_FAILURE);
+}
+
+// Every code the tables can produce, and the few the layer returns of its
+// own, has a text in the shipped message file: no program ever shows
+// "cannot find message N" for an error of the platform.
+TEST(ErrnoMap, EveryCodeHasAText) {
+  std::vector<APIRET> codes = {ERROR_MAX_THRDS_REACHED, ERROR_EAS_DIDNT_FIT, ERROR_BUFFER_OVERFLOW,
+                               ERROR_INVALID_NAME, ERROR_EAS_NOT_SUPPORTED, ERROR_EA_LIST_INCONSISTENT};
+  for (ErrFamily f : {ErrFamily::General, ErrFamily::Open, ErrFamily::Io, ErrFamily::Find, ErrFamily::Delete,
+                      ErrFamily::Dir, ErrFamily::Move, ErrFamily::Attr, ErrFamily::Ea, ErrFamily::Exec}) {
+    size_t n = 0;
+    const os2::ErrnoRow* rows = os2::errno_table(f, &n);
+    for (size_t i = 0; i < n; ++i) codes.push_back(rows[i].rc);
+    for (int err = 1; err < 134; ++err) codes.push_back(os2::map_errno(f, err));
+  }
+  for (APIRET code : codes) {
+    char buf[512];
+    ULONG len = 0;
+    EXPECT_EQ(DosGetMessage(nullptr, 0, buf, sizeof buf, code, "oso001.msg", &len), (APIRET)NO_ERROR)
+        << "message " << code;
+  }
 }

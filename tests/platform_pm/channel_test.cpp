@@ -17,6 +17,10 @@ namespace {
 
 std::string socket_path() {
   static std::string path = "/tmp/os2robot-test-" + std::to_string(getpid());
+  // The listener's socket goes when the test program ends.
+  static const struct Remove {
+    ~Remove() { unlink(path.c_str()); }
+  } remove;
   return path;
 }
 

@@ -70,6 +70,9 @@ class ChildProcess {
       kill(m_pid, SIGKILL);
       waitpid(m_pid, nullptr, 0);
     }
+    // The output files have been read by wait(); nothing stays behind.
+    unlink(m_out.c_str());
+    unlink(m_err.c_str());
   }
 
   bool started() const { return m_pid > 0; }

@@ -19,7 +19,9 @@ ChildResult run_probe(const std::string& keys, int count, const char* mode, bool
   EXPECT_TRUE(child.started());
   child.write_stdin(keys);
   if (!keep_open) child.close_stdin();
-  return child.wait();
+  ChildResult r = child.wait();
+  unlink(capture.c_str());
+  return r;
 }
 
 TEST(VioKeyboard, ScriptBytesBecomeKeys) {

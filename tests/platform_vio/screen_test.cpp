@@ -18,6 +18,10 @@ std::string capture_path() {
     setenv("OS2_VIO", p.c_str(), 1);
     return p;
   }();
+  // The capture file goes when the test program ends.
+  static const struct Remove {
+    ~Remove() { unlink(path.c_str()); }
+  } remove;
   return path;
 }
 

@@ -40,6 +40,12 @@ struct CommandCase {
   std::string err;  // expected standard error, exactly
 };
 
+std::string NoDirectory(const std::string& dir) {
+  return "SYS1245: The directory " + dir +
+         " does not exist. unpack creates no directories\r\n(with /P, every directory of a stored path must "
+         "exist): create it first.\r\n";
+}
+
 const std::string kNoCounts = "       0 file(s) copied.\r\n       0 file(s) unpacked.\r\n";
 const std::string kRestored =
     "C:\\p.pak\r\n- C:\\out\\a.txt\r\n- C:\\out\\b.txt\r\n       0 file(s) copied.\r\n       2 file(s) unpacked.\r\n";
@@ -52,12 +58,13 @@ std::vector<CommandCase> command_cases() {
   return {
       {"the bootstrap's command", {"C:\\p.pak", "C:\\out"}, 0, kRestored, ""},
       {"no argument", {}, 4, "", kSyntax},
-      {"target that does not exist", {"C:\\p.pak", "C:\\nope"}, 4, "", kSyntax},
+      {"target that does not exist", {"C:\\p.pak", "C:\\nope"}, 4, "", kSyntax + NoDirectory("C:\\nope")},
       {"target with backslash is not checked",
        {"C:\\p.pak", "C:\\nope\\"},
        2,
        "C:\\p.pak\r\n- C:\\nope\\a.txt\r\n- C:\\nope\\b.txt\r\n       0 file(s) copied.\r\n       0 file(s) unpacked.\r\n",
-       "SYS0003: The system cannot find the path specified.\r\nSYS0003: The system cannot find the path specified.\r\n"},
+       "SYS0003: The system cannot find the path specified.\r\n" + NoDirectory("C:\\nope\\") +
+           "SYS0003: The system cannot find the path specified.\r\n"},
       {"plain file is copied",
        {"C:\\plain.txt", "C:\\out"},
        0,
@@ -187,7 +194,7 @@ TEST_F(Command, StandardInputRefusesALineTooLongToRead) {
 
 TEST_F(Command, KeepPathsRestoresBelowTheTarget) {
   mkdir(s.path("out/sub").c_str(), 0755);
-  ASSERT_EQ(Pack(s, {"--as=\\sub\\deep.txt", "d.pak", "a.txt"}), 0);
+  ASSERT_EQ(Pack(s, {"--allow-unsafe-names", "--as=\\sub\\deep.txt", "d.pak", "a.txt"}), 0);
   ProcResult r = Unpack(s, {"C:\\d.pak", "C:\\out", "/P"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(s.read("out/sub/deep.txt"), "first");
@@ -211,7 +218,7 @@ TEST_F(Command, StoredNamesThatLeaveTheTargetAreRefused) {
       {"..\\escape.txt", {}},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(Pack(s, {"--as=" + std::string(c.stored), "evil.pak", "a.txt", "b.txt"}), 0);
+    ASSERT_EQ(Pack(s, {"--allow-unsafe-names", "--as=" + std::string(c.stored), "evil.pak", "a.txt", "b.txt"}), 0);
     std::vector<std::string> args = {"C:\\evil.pak"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     ProcOptions opt;

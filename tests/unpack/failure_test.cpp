@@ -131,6 +131,11 @@ TEST_P(Failure, EaListOf65534BytesIsAppliedOneMoreIsADataError) {
       // whether the file system keeps so large a value is its own matter.
       EXPECT_NE(r.exit_code, 4) << r.err;
       EXPECT_EQ(r.err.find("SYS1225"), std::string::npos) << r.err;
+      // A host that cannot hold the value says so, naming it (ext4: one
+      // block for all of a file's xattrs); never "not supported".
+      if (!real_mode() && !r.err.empty()) {
+        EXPECT_EQ(r.err.compare(0, 42, "The extended attribute BIG is too large fo"), 0) << r.err;
+      }
     } else {
       EXPECT_EQ(r.exit_code, 4) << r.err;
       EXPECT_NE(r.err.find("SYS1225"), std::string::npos) << r.err;
@@ -202,7 +207,10 @@ TEST(SizeLimitedEas, NeededAttributesRefusedOthersDiscarded) {
   mkdir(s.path("out").c_str(), 0755);
   ProcResult r = Unpack(s, {"C:\\big.pak", "C:\\out"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_NE(r.err.find("were discarded"), std::string::npos) << r.err;
+  // The truth: this attribute is too large, not EAs unsupported.
+  EXPECT_EQ(r.err,
+            "The extended attribute A is too large for the target file system;\r\nthe file is "
+            "restored without its extended attributes.\r\n");
   EXPECT_EQ(s.read("out/big.txt"), "body");
   char buf[16];
   EXPECT_EQ(getxattr(s.path("out/big.txt").c_str(), "user.A", buf, sizeof buf), -1);
@@ -211,7 +219,7 @@ TEST(SizeLimitedEas, NeededAttributesRefusedOthersDiscarded) {
   unlink(s.path("out/small.txt").c_str());
   r = Unpack(s, {"C:\\need.pak", "C:\\out"});
   EXPECT_EQ(r.exit_code, 2) << r.err;
-  EXPECT_EQ(r.err.compare(0, 9, "SYS0282: "), 0) << r.err;
+  EXPECT_EQ(r.err.compare(0, 46, "SYS1243: The extended attribute A is too large"), 0) << r.err;
   EXPECT_FALSE(s.exists("out/big.txt"));
   EXPECT_EQ(s.read("out/small.txt"), "other");
 }

@@ -56,6 +56,20 @@ static BYTE FlagsOf(const std::string& flags, const std::string& name) {
   return 0;
 }
 
+// The platform's escapes: "%NAME" for a name that needs one, "%~HASH" for
+// a name kept in front of the value (ended by a NUL).
+static bool EaFromXattr(const std::string& part, PackEa* ea) {
+  if (part.compare(0, 2, "%~") == 0) {
+    size_t nul = ea->value.find('\0');
+    if (nul == std::string::npos || nul == 0 || nul > 255) return false;
+    ea->name = ea->value.substr(0, nul);
+    ea->value.erase(0, nul + 1);
+    return true;
+  }
+  ea->name = part[0] == '%' ? part.substr(1) : part;
+  return !ea->name.empty() && ea->name.size() <= 255;
+}
+
 static void ReadEas(const std::string& path, std::vector<PackEa>* eas) {
   ssize_t n = listxattr(path.c_str(), NULL, 0);
   if (n <= 0) return;
@@ -71,9 +85,10 @@ static void ReadEas(const std::string& path, std::vector<PackEa>* eas) {
     if (name.compare(0, 5, "user.") != 0 || name == "user.DOSATTRIB" || name == "user.DOSEAFLAGS")
       continue;
     PackEa ea;
-    ea.name = name.substr(5);
+    std::string part = name.substr(5);
     if (!GetXattr(path, name.c_str(), &ea.value)) continue;
-    ea.flags = FlagsOf(flags, ea.name);
+    ea.flags = FlagsOf(flags, part);
+    if (!EaFromXattr(part, &ea)) continue;
     eas->push_back(ea);
   }
   std::sort(eas->begin(), eas->end(), [](const PackEa& a, const PackEa& b) { return a.name < b.name; });

@@ -91,7 +91,7 @@ static void ProcessFile(ULONG diskette, PCSZ name, PCSZ target_dir) {
     return;
   }
   if (rc != NO_ERROR) {
-    WriteOut(path, 1);
+    WriteName(path, 1);
     ShowMessage(outcome == OPEN_NO_KEYS ? (ULONG)MSG_NO_KEYS : rc, STATUS_FILE_FAILED, NULL);
     return;
   }

@@ -81,7 +81,7 @@ void RestoreInstallFile(HFILE file, PCSZ source_path, PCSZ target_dir) {
     return;
   }
   UpperCase(Run.entry_target);
-  WriteOut(Run.entry_target, 1);
+  WriteName(Run.entry_target, 1);
 
   HFILE target = 0;
   ULONG action = 0;
