@@ -126,7 +126,13 @@ namespace {
 APIRET open_for_reading(const MappedPath& mp, HFILE* out, ULONG* action, ULONG if_exists, ULONG if_new,
                         ULONG access, ULONG share, ULONG mode) {
   struct stat st;
-  bool exists = stat(mp.host.c_str(), &st) == 0;
+  bool exists;
+  if (mp.have_leaf_status && !S_ISLNK(mp.leaf_status.st_mode)) {
+    st = mp.leaf_status;
+    exists = true;
+  } else {
+    exists = !mp.leaf_missing && stat(mp.host.c_str(), &st) == 0;
+  }
   if (exists && S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
   if (!exists) return if_new == OPEN_ACTION_FAIL_IF_NEW && mp.parent_exists ? ERROR_OPEN_FAILED : missing(mp);
   if (if_exists == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
