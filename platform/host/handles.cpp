@@ -82,6 +82,7 @@ bool handle_io(HFILE h, HandleIo* out) {
   out->fd = info->fd;
   out->access = info->access;
   out->dasd = info->dasd;
+  out->regular = info->regular;
   return true;
 }
 
