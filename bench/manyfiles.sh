@@ -3,7 +3,8 @@
 # against tar -x of the same files, in interleaved rounds (one run of each
 # per round, the order alternating), on the whole machine and pinned to one
 # and two processors. Prints the median wall time of each, the ratio and
-# the time per file.
+# the time per file, and the time of unpack in real mode (one thread, so
+# the cost of creating the files alone).
 #
 #   bench/manyfiles.sh [--rounds N] [--counts "2000 8000 100000"] [--pins "all 0,1 0"]
 #                      [--baseline DIR] [BUILD_DIR]
@@ -71,15 +72,17 @@ restore() {
   [ -z "$pin" ] || run=(taskset -c "$pin")
   case "$tool" in
     unpack) OS2_DRIVES="C:=$dir" time_ms "${run[@]}" "$unpack" 'C:\many.pak' 'C:\out' ;;
+    real) OS2_DRIVES="C:=$dir" OS2_REALMODE=1 time_ms "${run[@]}" "$unpack" 'C:\many.pak' 'C:\out' ;;
     base) OS2_DRIVES="C:=$dir" time_ms "${run[@]}" "$base_unpack" 'C:\many.pak' 'C:\out' ;;
     tar) time_ms "${run[@]}" tar -xf "$dir/many.tar" -C "$dir/out" ;;
   esac
 }
 
 echo "cpus $(nproc), load $(cut -d' ' -f1-3 /proc/loadavg), $rounds rounds, build $build${baseline:+, baseline $baseline}"
-printf '%-8s %-7s %10s %10s %7s %12s%s\n' files cpus "unpack ms" "tar ms" ratio "us per file" "${baseline:+   baseline ms}"
-tools="unpack tar"
-[ -z "$base_unpack" ] || tools="unpack tar base"
+printf '%-8s %-7s %10s %10s %7s %12s %9s%s\n' files cpus "unpack ms" "tar ms" ratio "us per file" "real ms" \
+  "${baseline:+   baseline ms}"
+tools="unpack tar real"
+[ -z "$base_unpack" ] || tools="unpack tar real base"
 for n in $counts; do
   dir=$PWD/bench/out/manyfiles/$n
   prepare "$n" "$dir"
@@ -97,11 +100,12 @@ for n in $counts; do
     done
     u=$(echo "${times[unpack]}" | tr ' ' '\n' | grep . | median)
     t=$(echo "${times[tar]}" | tr ' ' '\n' | grep . | median)
+    m=$(echo "${times[real]}" | tr ' ' '\n' | grep . | median)
     b=""
     [ -z "$base_unpack" ] || b=$(printf '%14s' "$(echo "${times[base]}" | tr ' ' '\n' | grep . | median)")
-    printf '%-8s %-7s %10s %10s %7s %12s%s\n' "$n" "${pin:-all}" "$u" "$t" \
+    printf '%-8s %-7s %10s %10s %7s %12s %9s%s\n' "$n" "${pin:-all}" "$u" "$t" \
       "$(awk -v u="$u" -v t="$t" 'BEGIN { printf "%.2f", t ? u / t : 0 }')" \
-      "$(awk -v u="$u" -v n="$n" 'BEGIN { printf "%.1f", u * 1000 / n }')" "$b"
+      "$(awk -v u="$u" -v n="$n" 'BEGIN { printf "%.1f", u * 1000 / n }')" "$m" "$b"
     unset times
   done
   rm -rf "$dir/out"

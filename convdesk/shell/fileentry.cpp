@@ -78,6 +78,42 @@ LONG ResolveEntryDirectory(PCSZ base, PCSZ drive, PCSZ dir, PSZ result)
   return (status.attrFile & FILE_DIRECTORY) ? 0 : -2;
 }
 
+// TRUE when name, taken relative to base unless it has a drive or starts at
+// the root, names an existing file or directory.
+static BOOL SpellingExists(PCSZ base, PCSZ name)
+{
+  CHAR path[CCH_PATHNAME];
+  if (name[0] && name[1] == ':') {
+    if (name[2] != '\\') return FALSE;
+    if (!CopyText(path, sizeof path, name)) return FALSE;
+  } else if (name[0] == '\\') {
+    CHAR baseDrive[3] = {base[0], base[0] ? base[1] : (CHAR)0, 0};
+    CopyText(path, sizeof path, baseDrive);
+    if (!AppendText(path, sizeof path, name)) return FALSE;
+  } else {
+    JoinBaseAndDir(path, base, "");
+    if (!AppendText(path, sizeof path, name)) return FALSE;
+  }
+  FILESTATUS3 status;
+  return QueryStatus(path, &status);
+}
+
+// Turns the marks of a name taken out of the field back into blanks. The
+// mark is also a character a name may hold: when only the name as written
+// exists, it is taken as it is.
+static void RestoreBlanks(PCSZ base, PSZ name)
+{
+  if (!strchr(name, CHAR_BLANK_MARK)) return;
+  CHAR restored[CCH_PATHNAME];
+  if (!CopyText(restored, sizeof restored, name)) {
+    MarkBlanks(name, TRUE);
+    return;
+  }
+  MarkBlanks(restored, TRUE);
+  if (!SpellingExists(base, restored) && SpellingExists(base, name)) return;
+  strcpy(name, restored);
+}
+
 SHORT ParseNameList(HWND owner, PCSZ text)
 {
   RunRequest.TotalBytes = 0;
@@ -99,7 +135,7 @@ SHORT ParseNameList(HWND owner, PCSZ text)
     name[len] = 0;
     p += len;
     RunRequest.FileNames[i] = name;
-    MarkBlanks(name, TRUE);
+    RestoreBlanks(RunRequest.SrcDir, name);
     LONG size = FileSizeOf(RunRequest.SrcDir, name);
     if (size < 0) {
       ShowMessage(owner, IDS_FILE_NOT_EXIST, name);
@@ -177,7 +213,7 @@ SHORT ParseFileEntry(PSZ text, PCSZ base, PSZ resultDir, HWND owner, BOOL report
     if (report) ShowMessage(owner, IDS_FILE_NOT_EXIST, first);
     return ENTRY_NOTHING;
   }
-  MarkBlanks(name, TRUE);
+  RestoreBlanks(base, name);
 
   CHAR drive[3], dir[CCH_PATHNAME], file[CCH_PATHNAME];
   SplitName(name, drive, dir, file);

@@ -163,6 +163,9 @@ Font* font_from_name_size(const char* font_name_size) {
   int points;
   std::string name;
   if (!parse_font_name_size(font_name_size, &points, &name)) return nullptr;
+  // A size without a face name names no face: text keeps the system font,
+  // so it looks like the rest of the window.
+  if (name.empty()) return font_system();
   FontLibrary& lib = library();
   std::lock_guard<std::mutex> hold(lib.m_lock);
   return font_locked(lib, kind_of(name), points, name.empty() ? k_system_name : name);

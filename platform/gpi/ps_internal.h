@@ -35,8 +35,8 @@ bool window_ps_area(HPS hps, Surface** surface, DeviceRect* window_on_surface);
 // Selects a font into the space by presentation parameter text
 // "size.name" ("8.Helv", "10.Ms Sans Serif", "16." = size only). Every face
 // maps to DejaVu Sans (names with "Courier" or "Mono" to DejaVu Sans Mono,
-// with "Bold" to the bold face); sizes are points at 96 dpi. Null or "" picks
-// the system font. False when the text is malformed (the font is unchanged).
+// with "Bold" to the bold face); sizes are points at 96 dpi. Null, "" or a
+// size without a face name ("16.") picks the system font. False when the text is malformed (the font is unchanged).
 bool ps_set_font(HPS hps, const char* font_name_size);
 
 // The font selected into a space (fonts without a space: display/font.h).

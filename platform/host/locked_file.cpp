@@ -104,6 +104,10 @@ int host_update_file_locked(const std::string& path,
   std::string data;
   bool exists = false;
   rc = host_read_whole_file(path, &data, &exists);
+  // A file whose owner may not write it is read-only: it is not replaced,
+  // although its directory would allow the rename.
+  struct stat st;
+  if (rc == 0 && exists && ::stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) rc = EACCES;
   if (rc == 0) {
     int change = update(&data, context);
     if (change < 0) rc = EINVAL;

@@ -15,7 +15,8 @@ int host_read_whole_file(const std::string& path, std::string* data, bool* exist
 // Under the lock: reads the file (empty when missing), calls update(data,
 // context); when update returns 1 writes the result atomically, when it
 // returns 0 leaves the file untouched, and when it returns -1 gives up with
-// EINVAL. Creates missing parent directories. Returns 0 or an errno value.
+// EINVAL. A file without its owner's write permission is read-only: EACCES,
+// untouched. Creates missing parent directories. Returns 0 or an errno value.
 int host_update_file_locked(const std::string& path,
                             int (*update)(std::string* data, void* context), void* context);
 

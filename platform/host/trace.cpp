@@ -2,6 +2,7 @@
 // per call to standard error.
 #include "host/trace.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,21 @@ void not_supported(const char* name) {
   static std::set<std::string> told;
   std::lock_guard<std::mutex> guard(lock);
   if (told.insert(name).second) std::fprintf(stderr, "os2: %s is not supported yet\n", name);
+}
+
+void warn_once(const char* key, const char* fmt, ...) {
+  static std::mutex lock;
+  static std::set<std::string> told;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!told.insert(key).second) return;
+  }
+  char line[2048];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line);
 }
 
 }  // namespace os2

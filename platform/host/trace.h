@@ -9,6 +9,8 @@ void trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Reports once per name that a call is not built; the call then fails with
 // ERROR_NOT_SUPPORTED.
 void not_supported(const char* name);
+// Prints "<program>: <text>" on standard error, once per key in the process.
+void warn_once(const char* key, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 }  // namespace os2
 

@@ -220,6 +220,34 @@ TEST_F(MainWindowTest, SeveralTypedNamesAndMarkedBlank)
   EXPECT_EQ("c:\\data", RecordedRuns[0].srcDir) << "several names lie in the source directory";
 }
 
+// The mark 0xFA is also a character of names (the middle dot of code page
+// 850): a name that exists only as written is translated as it is; one
+// whose blanked spelling exists keeps the blank.
+TEST_F(MainWindowTest, NamesHoldingTheMarkCharacterCanBeTranslated)
+{
+  std::string dir = GuiRoot() + "/dots";
+  std::filesystem::create_directories(dir);
+  for (const char* name : {"a\xC2\xB7" "b.gdw", "c d.gdw", "e\xC2\xB7" "f.gdw", "e f.gdw"})
+    std::ofstream(dir + "/" + name) << "12";
+  StartIn("c:\\dots");
+  ASSERT_EQ((Names{"a\xFA" "b.gdw", "c d.gdw", "e f.gdw", "e\xFA" "f.gdw"}), ListItems());
+  SelectItems({0, 1, 2});
+  EXPECT_EQ("a\xFA" "b.gdw c\xFA" "d.gdw e\xFA" "f.gdw", Field());
+  Translate();
+  SelectItems({0});
+  Translate();
+  TypeIntoField("c:\\dots\\a\xFA" "b.gdw");
+  Translate();
+  EXPECT_EQ("", MessageText());
+  ASSERT_EQ(3u, RecordedRuns.size());
+  EXPECT_EQ((Names{"a\xFA" "b.gdw", "c d.gdw", "e f.gdw"}), RecordedRuns[0].names);
+  EXPECT_EQ(6, RecordedRuns[0].totalBytes);
+  EXPECT_EQ((Names{"a\xFA" "b.gdw"}), RecordedRuns[1].names) << "one name from the list";
+  EXPECT_EQ((Names{"a\xFA" "b.gdw"}), RecordedRuns[2].names) << "one name with its path";
+  EXPECT_EQ(2, RecordedRuns[2].totalBytes);
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(MainWindowTest, TypingClearsTheSelectionAndKeepsTheKeystroke)
 {
   StartIn("c:\\data");
@@ -253,6 +281,40 @@ TEST_F(MainWindowTest, DoubleClickRunsButEnterInTheListDoesNotPostTranslate)
   ASSERT_NE(std::string::npos, os2::robot::state(list).find("focus=1"));
   Key("Enter");
   EXPECT_EQ(2u, RecordedRuns.size()) << "Enter reaches the default button once, not the list's path too";
+}
+
+
+// Alt+F4 is the frame's close request wherever the focus is: the program
+// ends and saves its settings.
+class AltF4Test : public MainWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AltF4Test, ClosesTheProgram)
+{
+  StartIn("c:\\data");
+  HWND control = WinWindowFromID(Main(), GetParam());
+  ASSERT_TRUE(control);
+  WinSetFocus(HWND_DESKTOP, control);
+  Idle();
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  ASSERT_TRUE(focus == control || WinIsChild(focus, control)) << "the focus is on control " << GetParam();
+  Key("Alt+F4");
+  EXPECT_EQ(0, Join());
+  EXPECT_EQ("c:\\data", ProfileValue("SrcDir"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, AltF4Test,
+                         ::testing::Values(302, 303, 319, 310, 313, 216, 1, 2, 114),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
+TEST_F(MainWindowTest, AltF4ClosesTheProgramWithATypeListOpen)
+{
+  StartIn("c:\\data");
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(Main(), 310));
+  Idle();
+  Key("Alt+Down");
+  EXPECT_NE(std::string::npos, os2::robot::state(Window("100/310")).find("open=1"));
+  Key("Alt+F4");
+  EXPECT_EQ(0, Join());
 }
 
 }  // namespace

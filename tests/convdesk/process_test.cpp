@@ -5,12 +5,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -74,11 +76,13 @@ struct Scratch {
     std::error_code ec;
     fs::remove_all(root, ec);
   }
-  std::string Profile()
+  std::string Read(const std::string& name)
   {
-    std::ifstream in(root + "/os2.ini");
+    std::ifstream in(root + "/" + name);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
+  std::string Profile() { return Read("os2.ini"); }
+  std::string Errors() { return Read("stderr"); }
 };
 
 // Starts program on the scratch tree with the robot channel, sends the
@@ -102,7 +106,13 @@ int RunProgram(const Scratch& scratch, const std::string& program, const std::ve
   std::string path = program;
   char* argv[] = {&path[0], NULL};
   pid_t pid;
-  if (posix_spawn(&pid, path.c_str(), NULL, NULL, argv, envp.data()) != 0) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string errors = scratch.root + "/stderr";
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int spawned = posix_spawn(&pid, path.c_str(), &actions, NULL, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << path;
     return -1;
   }
@@ -150,13 +160,18 @@ TEST(ConvdeskProcess, StartsListsAndSavesSettingsOnExit)
                            {"click 100/114", "ok"},
                            {"wait-idle 10000", "ok"},
                            {"find 'Gridwork and Deckster File Translator'", ""},
-                           // The help window covers Exit: activate the main window by its
-                           // summary frame (left uncovered) and close it with the keyboard.
-                           {"click 100/113", "ok"},
+                           // Escape closes the help window; the main window is active again
+                           // and Alt+F4 ends the program.
+                           {"key Esc", "ok"},
+                           {"wait-idle 10000", "ok"},
+                           {"find 'Gridwork and Deckster File Translator'", ""},
+                           {"find active", ""},
                            {"key Alt+F4", "ok"}},
                           &answers);
-  ASSERT_EQ(10u, answers.size());
+  ASSERT_EQ(13u, answers.size());
   EXPECT_NE(answers[4], answers[7]) << "the Help button shows the help window";
+  EXPECT_EQ(answers[4], answers[10]) << "Escape hid the help window";
+  EXPECT_EQ(answers[4], answers[11]) << "the main window is active again";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status));
   EXPECT_TRUE(fs::exists(scratch.root + "/main.png"));
@@ -187,6 +202,75 @@ TEST(ConvdeskProcess, RunsWithoutHelpWhenTheLibraryIsMissing)
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status));
   EXPECT_NE(std::string::npos, scratch.Profile().find("SrcDir=c:\\\\data\n"));
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+const std::vector<std::pair<std::string, std::string>> OpenAndExit = {
+  {"wait-idle 10000", "ok"}, {"text 100/312", "ok c:\\data"}, {"click 100/2", "ok"}};
+
+TEST(ConvdeskProcess, AMalformedProfileLineIsKeptAndTheSettingsStillWork)
+{
+  Scratch scratch;
+  std::ofstream(scratch.root + "/os2.ini") << "[Gridwork and Deckster File Translator]\nWindow=#zz\n"
+                                              "SrcDir=c:\\\\DATA\nTranType=1\n[Other]\nx=1\n";
+  std::vector<std::string> answers;
+  int status = RunProgram(scratch, BuildDir() + "/bin/convdesk", {}, OpenAndExit, &answers);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  std::string profile = scratch.Profile();
+  EXPECT_NE(std::string::npos, profile.find("[Gridwork and Deckster File Translator]\nWindow=#zz\n"
+                                            "SrcDir=c:\\\\data\nTranType=1\nDstDir=c:\\\\data\n[Other]\nx=1\n"))
+      << profile;
+  std::string errors = scratch.Errors();
+  EXPECT_EQ(1u, Count(errors, "the profile " + scratch.root + "/os2.ini: line 2 cannot be read")) << errors;
+}
+
+TEST(ConvdeskProcess, AProfileThatCannotBeWrittenIsNamedWithTheReason)
+{
+  Scratch scratch;
+  std::string before = scratch.Profile();
+  ASSERT_EQ(0, chmod((scratch.root + "/os2.ini").c_str(), 0444));
+  std::vector<std::string> answers;
+  int status = RunProgram(scratch, BuildDir() + "/bin/convdesk", {}, OpenAndExit, &answers);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "the exit code stays";
+  EXPECT_EQ(before, scratch.Profile());
+  std::string errors = scratch.Errors();
+  EXPECT_EQ("convdesk: cannot write the profile " + scratch.root +
+                "/os2.ini: Permission denied; the settings are not saved\n",
+            errors);
+}
+
+TEST(ConvdeskProcess, ALargeProfileIsReadAndWrittenWhole)
+{
+  // 20000 applications of 3 keys and one application of 20000 keys: a
+  // search per record that is not linear would not end in time.
+  Scratch scratch;
+  {
+    std::ofstream out(scratch.root + "/os2.ini");
+    for (int a = 0; a < 20000; a++)
+      out << "[app" << a << "]\nk1=value " << a << "\nk2=#00ff\nk3=text\n";
+    out << "[Gridwork and Deckster File Translator]\nSrcDir=c:\\\\DATA\n";
+    out << "[Wide]\n";
+    for (int k = 0; k < 20000; k++) out << "key" << k << "=" << k << "\n";
+  }
+  size_t before = scratch.Profile().size();
+  std::vector<std::string> answers;
+  int status = RunProgram(scratch, BuildDir() + "/bin/convdesk", {}, OpenAndExit, &answers);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  std::string profile = scratch.Profile();
+  EXPECT_GT(profile.size(), before);
+  EXPECT_NE(std::string::npos, profile.find("[app19999]\nk1=value 19999\nk2=#00ff\nk3=text\n"));
+  EXPECT_NE(std::string::npos, profile.find("key19999=19999\n"));
+  EXPECT_NE(std::string::npos, profile.find("SrcDir=c:\\\\data\nDstDir=c:\\\\data\nTranType=0\n"));
+  EXPECT_EQ("", scratch.Errors());
 }
 
 TEST(ConvdeskProcess, TranslatesTheSamplesWithTheRealLibraries)

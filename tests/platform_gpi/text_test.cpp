@@ -173,11 +173,17 @@ TEST(Fonts, PresentationParameterNames) {
   Canvas c(10, 10);
   FONTMETRICS system{};
   ASSERT_TRUE(GpiQueryFontMetrics(c.ps(), sizeof system, &system));
-  EXPECT_TRUE(os2::ps_set_font(c.ps(), "16."));
+  EXPECT_TRUE(os2::ps_set_font(c.ps(), "16.Helv"));
   FONTMETRICS big{};
   GpiQueryFontMetrics(c.ps(), sizeof big, &big);
   EXPECT_GT(big.lMaxBaselineExt, system.lMaxBaselineExt);
   EXPECT_EQ(big.sNominalPointSize, 160);
+  // A size without a face name names no face: the system font.
+  EXPECT_TRUE(os2::ps_set_font(c.ps(), "16."));
+  FONTMETRICS nameless{};
+  GpiQueryFontMetrics(c.ps(), sizeof nameless, &nameless);
+  EXPECT_EQ(nameless.lMaxBaselineExt, system.lMaxBaselineExt);
+  EXPECT_EQ(nameless.sNominalPointSize, system.sNominalPointSize);
   EXPECT_TRUE(os2::ps_set_font(c.ps(), "10.Ms Sans Serif"));
   EXPECT_TRUE(os2::ps_set_font(c.ps(), "8.Helv"));
   FONTMETRICS helv{};

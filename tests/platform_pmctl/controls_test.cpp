@@ -2,6 +2,7 @@
 // (through the robot) and from the program: entry field, list box, combo
 // box, push buttons, static text.
 #include "display/display.h"
+#include "pm/controls/common.h"
 #include "pmctl_test.h"
 
 using namespace pmctl;
@@ -54,6 +55,7 @@ MRESULT EXPENTRY LoggingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_COMMAND: g_log.push_back("command " + std::to_string(SHORT1FROMMP(mp1))); return 0;
     case WM_HELP: g_log.push_back("help " + std::to_string(SHORT1FROMMP(mp1))); return 0;
+    case WM_CLOSE: g_log.push_back("close"); return 0;
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
@@ -270,6 +272,91 @@ TEST_F(ControlsTest, ComboDropDownListOpensWithTheMouse) {
   click(m_pm.m_hab, m_entry);
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), m_entry);
   EXPECT_NE(robot::state(m_combo).find("open=0"), std::string::npos);
+}
+
+TEST_F(ControlsTest, AltF4ClosesTheWindowWhereverTheFocusIs) {
+  WinSendMsg(m_combo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("one"));
+  WinSendMsg(m_list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("item"));
+  HWND combo_list = WinWindowFromID(m_combo, 0x029A);
+  struct Target {
+    const char* name;
+    HWND focus;
+    bool open_combo;
+  } targets[] = {
+      {"entry field", m_entry, false},
+      {"list box", m_list, false},
+      {"combo box", m_combo, false},
+      {"combo box's open list", combo_list, true},
+      {"push button", WinWindowFromID(m_dlg, DID_OK), false},
+  };
+  for (const Target& t : targets) {
+    WinSetFocus(HWND_DESKTOP, t.open_combo ? m_combo : t.focus);
+    settle(m_pm.m_hab);
+    if (t.open_combo) press(m_pm.m_hab, "Alt+Down");
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    EXPECT_TRUE(focus == t.focus || WinQueryWindow(focus, QW_PARENT) == t.focus) << t.name;
+    g_log.clear();
+    press(m_pm.m_hab, "Alt+F4");
+    EXPECT_EQ(g_log, (Log{"close"})) << t.name;
+    if (!t.open_combo) {
+      EXPECT_NE(robot::state(m_combo).find("open=0"), std::string::npos) << t.name;
+    }
+  }
+}
+
+TEST_F(ControlsTest, ListBoxesShowWholeRowsAndANamelessFontIsTheSystemFont) {
+  auto make = [&](ULONG style, LONG y, LONG cy) {
+    return WinCreateWindow(m_dlg, WC_LISTBOX, "", WS_VISIBLE | style, 300, y, 100, cy, m_dlg, HWND_TOP,
+                           40 + y, nullptr, nullptr);
+  };
+  HWND plain = make(0, 10, 100), scrolled = make(LS_HORZSCROLL, 150, 100), exact = make(LS_NOADJUSTPOS, 300, 100);
+  LONG item = os2::ctl::list_item_height(plain);
+  ASSERT_GT(item, 0);
+  for (HWND list : {plain, scrolled}) {
+    SWP pos;
+    WinQueryWindowPos(list, &pos);
+    EXPECT_EQ(pos.y + pos.cy, (list == plain ? 10 : 150) + 100) << "the top edge stays";
+    LONG rows = (pos.cy - os2::ctl::list_height_for_rows(list, 0)) / item;
+    EXPECT_EQ(pos.cy, os2::ctl::list_height_for_rows(list, rows)) << "whole rows only";
+    EXPECT_LT(100 - pos.cy, item);
+  }
+  SWP pos;
+  WinQueryWindowPos(exact, &pos);
+  EXPECT_EQ(pos.cy, 100);
+  // "16." names no face: the rows keep the system font's height.
+  WinSetPresParam(plain, PP_FONTNAMESIZE, 4, const_cast<char*>("16."));
+  EXPECT_EQ(os2::ctl::list_item_height(plain), item);
+  WinSetPresParam(plain, PP_FONTNAMESIZE, 8, const_cast<char*>("16.Helv"));
+  EXPECT_GT(os2::ctl::list_item_height(plain), item);
+  WinQueryWindowPos(plain, &pos);
+  EXPECT_EQ(pos.cy, os2::ctl::list_height_for_rows(plain, (pos.cy - os2::ctl::list_height_for_rows(plain, 0)) /
+                                                               os2::ctl::list_item_height(plain)));
+}
+
+TEST_F(ControlsTest, ComboDropDownShowsWholeRowsWithinItsParent) {
+  HWND list = WinWindowFromID(m_combo, 0x029A);
+  LONG item = os2::ctl::list_item_height(list);
+  SWP field;
+  WinQueryWindowPos(m_combo, &field);
+  // Room for three rows and a half below the field: four whole rows open.
+  auto make = [&](LONG y, int items) {
+    LONG cy = field.cy + os2::ctl::list_height_for_rows(list, 0) + item * 7 / 2;
+    HWND combo = WinCreateWindow(m_dlg, WC_COMBOBOX, "", WS_VISIBLE | CBS_DROPDOWNLIST, 300, y, 150, cy, m_dlg,
+                                 HWND_TOP, 50 + y, nullptr, nullptr);
+    for (int i = 0; i < items; ++i)
+      WinSendMsg(combo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(("item " + std::to_string(i)).c_str()));
+    WinSendMsg(combo, CBM_SHOWLIST, MPFROMSHORT(TRUE), 0);
+    settle(m_pm.m_hab);
+    SWP pos;
+    WinQueryWindowPos(WinWindowFromID(combo, 0x029A), &pos);
+    return pos;
+  };
+  SWP four = make(100, 4), ten = make(200, 10), two = make(300, 2), low = make(-60, 10);
+  EXPECT_EQ(four.cy, os2::ctl::list_height_for_rows(list, 4)) << "every item of four";
+  EXPECT_EQ(ten.cy, os2::ctl::list_height_for_rows(list, 4)) << "the part row counts whole";
+  EXPECT_EQ(two.cy, os2::ctl::list_height_for_rows(list, 2)) << "no empty rows";
+  EXPECT_LT(low.cy, os2::ctl::list_height_for_rows(list, 4)) << "cut to fit above the parent's edge";
+  EXPECT_EQ((low.cy - os2::ctl::list_height_for_rows(list, 0)) % item, 0);
 }
 
 TEST_F(ControlsTest, PushButtonsClickDefaultHelpAndNoPointerFocus) {

@@ -46,7 +46,7 @@ TEST_F(FileDlgTest, OpensDirectoriesAndEndsWithAFileName) {
   fd.pszIDrive = drive;
   std::snprintf(fd.szFullFile, sizeof fd.szFullFile, "\\tmp\\%s\\", m_leaf.c_str());
   std::atomic<bool> checked{false};
-  std::vector<std::string> first, after_enter, after_typed;
+  std::vector<std::string> first, after_enter, after_sibling, after_typed;
   std::thread user([&] {
     HWND dlg = 0;
     for (int i = 0; i < 1000 && !dlg; ++i) {
@@ -60,6 +60,14 @@ TEST_F(FileDlgTest, OpensDirectoriesAndEndsWithAFileName) {
     WinSendMsg(dirs, LM_SELECTITEM, MPFROMSHORT(3), MPFROMSHORT(TRUE));
     WinSendMsg(dlg, WM_CONTROL, MPFROM2SHORT(DID_DIRECTORY_LB, LN_ENTER), MPFROMHWND(dirs));
     after_enter = items(dirs);
+    // Enter on the second sub-directory opens that one, not a path through its sibling.
+    WinSendMsg(dirs, LM_SELECTITEM, MPFROMSHORT(2), MPFROMSHORT(TRUE));
+    WinSendMsg(dlg, WM_CONTROL, MPFROM2SHORT(DID_DIRECTORY_LB, LN_ENTER), MPFROMHWND(dirs));
+    WinSendMsg(dirs, LM_SELECTITEM, MPFROMSHORT(4), MPFROMSHORT(TRUE));
+    WinSendMsg(dlg, WM_CONTROL, MPFROM2SHORT(DID_DIRECTORY_LB, LN_ENTER), MPFROMHWND(dirs));
+    after_sibling = items(dirs);
+    WinSetDlgItemText(dlg, DID_FILENAME_ED, "..\\Alpha");
+    WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(DID_OK), 0);
     // A typed relative directory and OK open it; the dialog stays.
     WinSetDlgItemText(dlg, DID_FILENAME_ED, "inner");
     WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(DID_OK), 0);
@@ -75,6 +83,7 @@ TEST_F(FileDlgTest, OpensDirectoriesAndEndsWithAFileName) {
   ASSERT_TRUE(checked.load());
   EXPECT_EQ(first, (std::vector<std::string>{"Z:\\", "tmp", m_leaf, "Alpha", "beta"}));
   EXPECT_EQ(after_enter, (std::vector<std::string>{"Z:\\", "tmp", m_leaf, "Alpha", "inner"}));
+  EXPECT_EQ(after_sibling, (std::vector<std::string>{"Z:\\", "tmp", m_leaf, "beta"}));
   EXPECT_EQ(after_typed, (std::vector<std::string>{"Z:\\", "tmp", m_leaf, "Alpha", "inner"}));
   EXPECT_EQ(fd.lReturn, DID_OK);
   EXPECT_EQ(std::string(fd.szFullFile), "Z:\\tmp\\" + m_leaf + "\\Alpha\\inner\\new.gdo");

@@ -89,6 +89,18 @@ TEST_F(HelpTest, DisplayHelpShowsThePanelInTheHelpWindow) {
   EXPECT_EQ(LONGFROMMR(WinSendMsg(help, HM_DISPLAY_HELP, MPFROMP("other"), MPFROMSHORT(HM_PANELNAME))), 0u);
   EXPECT_EQ(os2::wm::text(text), "Other\nMore.");
 
+  // Escape in the help window hides it and the application is active again.
+  WinSetActiveWindow(HWND_DESKTOP, app);
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(help, HM_DISPLAY_HELP, MPFROMSHORT(114), MPFROMSHORT(HM_RESOURCEID))), 0u);
+  settle(m_pm.m_hab);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), window);
+  press(m_pm.m_hab, "Esc");
+  EXPECT_FALSE(WinIsWindowVisible(window));
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), app);
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(help, HM_DISPLAY_HELP, MPFROMSHORT(114), MPFROMSHORT(HM_RESOURCEID))), 0u);
+  settle(m_pm.m_hab);
+  EXPECT_TRUE(WinIsWindowVisible(window));
+
   // Closing the help window hides it; the thread's queue gets no quit.
   WinPostMsg(window, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
   settle(m_pm.m_hab);

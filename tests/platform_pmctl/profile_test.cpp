@@ -11,12 +11,15 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "pm/shell/profile_store.h"
+#include "pm/shell/profile_text.h"
 
 namespace {
 
@@ -165,18 +168,66 @@ TEST_F(ProfileTest, DefaultLocationFollowsXdgConfigHome) {
   else setenv("XDG_CONFIG_HOME", old.c_str(), 1);
 }
 
-TEST_F(ProfileTest, UnreadableProfileGivesDefaultsAndIsNeverOverwritten) {
+TEST_F(ProfileTest, LinesThatDoNotParseAreKeptAndTheRestAnswers) {
   ASSERT_TRUE(PrfWriteProfileString(HINI_PROFILE, "A", "k", "v"));
   {
     std::ofstream out(m_ini, std::ios::app);
-    out << "this line is no record\n";
+    out << "Window=#zz\nthis line is no record\n[B\nb=1\n[C]\nc=2\n";
   }
-  std::string before = read_file(m_ini);
+  testing::internal::CaptureStderr();
   char buf[16];
   EXPECT_EQ(PrfQueryProfileString(HINI_PROFILE, "A", "k", "d", buf, sizeof buf), 2u);
-  EXPECT_STREQ(buf, "d");
-  EXPECT_FALSE(PrfWriteProfileString(HINI_PROFILE, "A", "k2", "v2"));
-  EXPECT_EQ(read_file(m_ini), before);
+  EXPECT_STREQ(buf, "v");
+  EXPECT_EQ(PrfQueryProfileString(HINI_PROFILE, "A", "Window", "d", buf, sizeof buf), 2u);
+  EXPECT_STREQ(buf, "d") << "a line that does not parse answers no query";
+  EXPECT_EQ(PrfQueryProfileInt(HINI_PROFILE, "C", "c", 0), 2);
+  EXPECT_EQ(PrfQueryProfileInt(HINI_PROFILE, "B", "b", 0), 0) << "its section cannot be named";
+  ULONG size = 0;
+  ASSERT_TRUE(PrfQueryProfileSize(HINI_PROFILE, nullptr, nullptr, &size));
+  std::vector<char> names(size);
+  ASSERT_TRUE(PrfQueryProfileData(HINI_PROFILE, nullptr, nullptr, names.data(), &size));
+  EXPECT_EQ(std::string(names.data(), size), std::string("A\0C\0\0", 5));
+
+  EXPECT_TRUE(PrfWriteProfileString(HINI_PROFILE, "A", "k2", "v2"));
+  EXPECT_EQ(read_file(m_ini),
+            "; profile: [application] then key=text or key=#hex per line\n"
+            "[A]\nk=v\nWindow=#zz\nthis line is no record\nk2=v2\n[B\nb=1\n[C]\nc=2\n");
+  // Writing the key replaces the line in its place.
+  EXPECT_TRUE(PrfWriteProfileString(HINI_PROFILE, "A", "Window", "w"));
+  EXPECT_NE(read_file(m_ini).find("[A]\nk=v\nWindow=w\nthis line"), std::string::npos);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "platform_pmctl_tests: the profile " + m_ini +
+                      ": line 4 (and 2 more lines) cannot be read; such lines answer no query and are kept as "
+                      "they are\n")
+      << "said once, naming the file and the first line";
+}
+
+TEST_F(ProfileTest, AProfileThatCannotBeWrittenIsLeftAloneAndSaysWhy) {
+  ASSERT_TRUE(PrfWriteProfileString(HINI_PROFILE, "A", "k", "v"));
+  ASSERT_EQ(chmod(m_ini.c_str(), 0444), 0);
+  std::string before = read_file(m_ini);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(PrfWriteProfileString(HINI_PROFILE, "A", "k", "new"));
+  EXPECT_EQ(WinGetLastError(0) & 0xFFFF, (ULONG)PMERR_INI_WRITE_FAIL);
+  EXPECT_FALSE(PrfWriteProfileString(HINI_PROFILE, "A", "k2", "new"));
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read_file(m_ini), before) << "a read-only profile is not replaced";
+  EXPECT_EQ(said, "platform_pmctl_tests: cannot write the profile " + m_ini +
+                      ": Permission denied; the settings are not saved\n")
+      << "said once";
+  char buf[8];
+  PrfQueryProfileString(HINI_PROFILE, "A", "k", "", buf, sizeof buf);
+  EXPECT_STREQ(buf, "v");
+  chmod(m_ini.c_str(), 0644);
+
+  // A profile whose folder cannot be made.
+  std::ofstream(m_dir + "/file") << "x";
+  setenv("OS2_INI", (m_dir + "/file/os2.ini").c_str(), 1);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(PrfWriteProfileString(HINI_PROFILE, "A", "k", "v"));
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("cannot write the profile " + m_dir + "/file/os2.ini: Not a directory"), std::string::npos)
+      << said;
 }
 
 TEST(ProfileText, NamesAndValuesWithAnyBytesRoundTrip) {
@@ -212,6 +263,52 @@ TEST(ProfileText, BadLinesAreReportedByNumber) {
     os2::ProfileStore store;
     EXPECT_EQ(os2::profile_parse(row.text, &store), row.bad_line) << row.text;
   }
+}
+
+TEST(ProfileText, ChangesTouchOnlyTheirLines) {
+  const std::string base = "; kept comment\n[A]\nk=v\nWindow=#zz\n\n[B\nb=1\n[C]\nc=2\n[A]\nk=again\n";
+  std::string v = std::string("new") + '\0';
+  struct Row {
+    const char* name;
+    const char* app;
+    const char* key;
+    const std::string* value;
+    std::string expected;
+  } rows[] = {
+      {"existing key: first line replaced, the other dropped", "A", "k", &v,
+       "; kept comment\n[A]\nk=new\nWindow=#zz\n\n[B\nb=1\n[C]\nc=2\n[A]\n"},
+      {"a line that does not parse replaced in place", "A", "Window", &v,
+       "; kept comment\n[A]\nk=v\nWindow=new\n\n[B\nb=1\n[C]\nc=2\n[A]\nk=again\n"},
+      {"new key after the first section's last line", "C", "d", &v,
+       "; kept comment\n[A]\nk=v\nWindow=#zz\n\n[B\nb=1\n[C]\nc=2\nd=new\n[A]\nk=again\n"},
+      {"new application at the end", "D", "d", &v, base + "[D]\nd=new\n"},
+      {"a section that does not parse is never the application", "B", "b", &v, base + "[B]\nb=new\n"},
+      {"removed key", "A", "k", nullptr, "; kept comment\n[A]\nWindow=#zz\n\n[B\nb=1\n[C]\nc=2\n[A]\n"},
+      {"removed application", "A", nullptr, nullptr, "; kept comment\n[B\nb=1\n[C]\nc=2\n"},
+  };
+  for (const Row& row : rows) {
+    std::string text = base;
+    EXPECT_TRUE(os2::profile_text_change(&text, row.app, row.key, row.value)) << row.name;
+    EXPECT_EQ(text, row.expected) << row.name;
+  }
+  std::string text = base;
+  EXPECT_FALSE(os2::profile_text_change(&text, "Z", "z", nullptr));
+  EXPECT_EQ(text, base);
+
+  // A query finds what a parse finds, and the same lines do not parse.
+  os2::ProfileStore store;
+  EXPECT_EQ(os2::profile_parse(base, &store), 4);
+  for (const char* key : {"k", "Window", "b", "c"})
+    for (const char* app : {"A", "B", "C"}) {
+      std::string value;
+      std::vector<int> bad;
+      const os2::ProfileKey* k = os2::profile_find_key(store, app, key);
+      EXPECT_EQ(os2::profile_text_find(base, app, key, &value, &bad), k != nullptr) << app << " " << key;
+      if (k) {
+        EXPECT_EQ(value, k->m_value);
+      }
+      EXPECT_EQ(bad, store.m_bad_lines);
+    }
 }
 
 // Two processes each write their own keys as fast as they can while this

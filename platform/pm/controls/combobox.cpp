@@ -1,6 +1,6 @@
 // The combo box (WC_COMBOBOX): an entry field with a list below it. With
 // CBS_DROPDOWN and CBS_DROPDOWNLIST the list opens under the field (mouse
-// on the button or, for a drop-down list, on the field; Alt+Down or F4) and
+// on the button or, for a drop-down list, on the field; Alt+Down) and
 // the field's text follows the selection; CBS_DROPDOWNLIST's field cannot
 // be typed into. The template gives the size with the list open; closed,
 // the window shrinks to the field's height. The owner gets CBN_LBSELECT
@@ -19,6 +19,7 @@ namespace {
 
 constexpr USHORT kListId = 0x029A;
 constexpr USHORT kEditId = 0x029B;
+constexpr LONG kParentBorder = 4;  // pels kept free above the parent's lower edge
 
 struct ComboState {
   HWND m_edit = 0;
@@ -41,13 +42,29 @@ LONG button_cx() {
   return v > 0 ? v : 16;
 }
 
+// The height of the open drop-down: the field and whole rows of the list,
+// as many as the template's height holds, a part of a row counting as a
+// whole one, and no more than there are items or than fit above the
+// parent's lower edge (top: the combo box's top in its parent).
+LONG open_cy(ComboState* s, LONG top) {
+  LONG item = ctl::list_item_height(s->m_list);
+  LONG room = s->m_full_cy - s->m_field_cy - ctl::list_height_for_rows(s->m_list, 0);
+  if (item <= 0 || room <= 0) return s->m_full_cy;
+  LONG rows = (room + item - 1) / item;
+  LONG count = LONGFROMMR(WinSendMsg(s->m_list, LM_QUERYITEMCOUNT, 0, 0));
+  rows = std::clamp<LONG>(rows, 1, std::max<LONG>(count, 1));
+  // The parent's border stays visible below the list.
+  while (rows > 1 && s->m_field_cy + ctl::list_height_for_rows(s->m_list, rows) > top - kParentBorder) --rows;
+  return s->m_field_cy + ctl::list_height_for_rows(s->m_list, rows);
+}
+
 // Places the field, the list and the window itself for the open or closed state.
 void layout(HWND hwnd, ComboState* s) {
   SWP pos;
   WinQueryWindowPos(hwnd, &pos);
   LONG top = pos.y + pos.cy;
   bool open = s->m_open || !drops(hwnd);
-  LONG cy = open ? s->m_full_cy : s->m_field_cy;
+  LONG cy = !open ? s->m_field_cy : drops(hwnd) ? open_cy(s, top) : s->m_full_cy;
   // The open list lies over the controls below it; closed, the combo box
   // goes back to its place in the z-order, which is the dialog's tab order.
   ULONG zorder = 0;
@@ -119,9 +136,15 @@ MRESULT key(HWND hwnd, ComboState* s, MPARAM mp1, MPARAM mp2) {
   USHORT flags = SHORT1FROMMP(mp1);
   USHORT vk = SHORT2FROMMP(mp2);
   if ((flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP) && drops(hwnd)) {
-    if ((vk == VK_DOWN && (flags & KC_ALT)) || vk == VK_F4) {
+    // Alt+Down opens and closes the list, Alt+Up closes it. Alt+F4 is not
+    // the combo box's: it goes on to the frame, which closes the window.
+    if (vk == VK_DOWN && (flags & KC_ALT)) {
       show_list(hwnd, s, !s->m_open);
       if (s->m_open) WinSetFocus(HWND_DESKTOP, s->m_list);
+      return MRFROMLONG(TRUE);
+    }
+    if (vk == VK_UP && (flags & KC_ALT) && s->m_open) {
+      show_list(hwnd, s, false);
       return MRFROMLONG(TRUE);
     }
     if (s->m_open && (vk == VK_ESC || vk == VK_NEWLINE || vk == VK_ENTER)) {

@@ -67,6 +67,12 @@ void use_window_font(HWND hwnd, HPS hps);
 LONG line_height(HWND hwnd);
 LONG text_width(HWND hwnd, const char* text, LONG len);
 
+// The height a list box needs to show rows whole items (its border and
+// scroll bars included); 0 for a window that is no list box.
+LONG list_height_for_rows(HWND list, LONG rows);
+// The height of one item of a list box; 0 for a window that is no list box.
+LONG list_item_height(HWND list);
+
 void draw_line(HPS hps, LONG x1, LONG y1, LONG x2, LONG y2, LONG color);
 // A one-pel rectangle outline (inclusive-exclusive RECTL, as windows use).
 void draw_outline(HPS hps, const RECTL& rect, LONG color);

@@ -5,7 +5,9 @@
 // always, a horizontal one with LS_HORZSCROLL. It notifies LN_SELECT after
 // every change of the selection, by the user or by program (LM_SELECTITEM,
 // LM_DELETEALL of a selection), LN_ENTER on a double-click and on Enter,
-// LN_SETFOCUS, LN_KILLFOCUS and LN_SCROLL.
+// LN_SETFOCUS, LN_KILLFOCUS and LN_SCROLL. Unless LS_NOADJUSTPOS, the list
+// box makes itself only as high as its whole rows need, keeping its top
+// edge, so no item is ever shown cut.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -29,6 +31,8 @@ struct ListState {
   HWND m_vbar = 0, m_hbar = 0;
   bool m_dragging = false;
   USHORT m_drag_flags = 0;
+  LONG m_asked_cy = 0;       // the height it was given, before fitting whole rows
+  bool m_fitting = false;    // inside its own size change
   LONG m_widest = 0;         // widest item text in pels, for the horizontal bar
   bool m_widest_stale = false;  // an item went away: measure all again when needed
 };
@@ -110,6 +114,23 @@ void place_bars(HWND hwnd, ListState* s) {
   update_bars(hwnd, s);
 }
 
+// Border and scroll bars around the item area, in pels of height.
+LONG frame_cy(const ListState& s) { return 4 + (s.m_hbar ? bar_size(false) : 0); }
+
+// Shrinks the window to the whole rows that its asked-for height holds.
+void fit_whole_rows(HWND hwnd, ListState* s) {
+  if (wm::style(hwnd) & LS_NOADJUSTPOS) return;
+  SWP pos;
+  WinQueryWindowPos(hwnd, &pos);
+  LONG item = std::max<LONG>(s->m_item_height, 1);
+  LONG rows = std::max<LONG>(1, (s->m_asked_cy - frame_cy(*s)) / item);
+  LONG cy = std::min(s->m_asked_cy, rows * item + frame_cy(*s));
+  if (cy == pos.cy) return;
+  s->m_fitting = true;
+  WinSetWindowPos(hwnd, 0, pos.x, pos.y + pos.cy - cy, pos.cx, cy, SWP_MOVE | SWP_SIZE);
+  s->m_fitting = false;
+}
+
 void refresh(HWND hwnd, ListState* s) {
   update_bars(hwnd, s);
   WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -157,6 +178,11 @@ void paint(HWND hwnd) {
   if (s) {
     ctl::use_window_font(hwnd, hps);
     RECTL a = item_area(hwnd, *s);
+    if (s->m_vbar && s->m_hbar) {
+      // The corner where the two scroll bars meet belongs to neither.
+      RECTL corner{a.xRight, r.yBottom + 1, r.xRight - 1, a.yBottom};
+      WinFillRect(hps, &corner, SYSCLR_BUTTONMIDDLE);
+    }
     bool focused = WinQueryFocus(HWND_DESKTOP) == hwnd;
     bool on = ctl::enabled(hwnd);
     LONG visible = visible_count(hwnd, *s);
@@ -400,6 +426,7 @@ MRESULT list_message(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2)
     case LM_QUERYTOPINDEX: return MRFROMSHORT(s->m_model.count() ? s->m_top : LIT_NONE);
     case LM_SETITEMHEIGHT:
       s->m_item_height = std::max<LONG>(1, SHORT1FROMMP(mp1));
+      if (s->m_asked_cy) fit_whole_rows(hwnd, s);
       refresh(hwnd, s);
       return MRFROMLONG(TRUE);
   }
@@ -424,7 +451,12 @@ MRESULT EXPENTRY listbox_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_DESTROY: g_lists.drop(hwnd); return 0;
     case WM_SIZE:
-      if (s) place_bars(hwnd, s);
+      if (!s) return 0;
+      if (!s->m_fitting) {
+        s->m_asked_cy = static_cast<SHORT>(SHORT2FROMMP(mp2));
+        fit_whole_rows(hwnd, s);
+      }
+      place_bars(hwnd, s);
       return 0;
     case WM_PAINT: paint(hwnd); return 0;
     case WM_SETFOCUS:
@@ -437,6 +469,7 @@ MRESULT EXPENTRY listbox_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (s && LONGFROMMP(mp1) == PP_FONTNAMESIZE) {
         s->m_item_height = ctl::line_height(hwnd) + 1;
         s->m_widest_stale = true;
+        if (s->m_asked_cy) fit_whole_rows(hwnd, s);
         refresh(hwnd, s);
       }
       return 0;
@@ -454,6 +487,24 @@ MRESULT EXPENTRY listbox_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL) return list_message(hwnd, s, msg, mp1, mp2);
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
+
+}  // namespace
+
+namespace ctl {
+
+LONG list_item_height(HWND list) {
+  ListState* s = g_lists.get(list);
+  return s ? s->m_item_height : 0;
+}
+
+LONG list_height_for_rows(HWND list, LONG rows) {
+  ListState* s = g_lists.get(list);
+  return s ? rows * std::max<LONG>(s->m_item_height, 1) + frame_cy(*s) : 0;
+}
+
+}  // namespace ctl
+
+namespace {
 
 void register_listbox() { wm::register_system_class(WC_LISTBOX, listbox_proc, CS_SIZEREDRAW, 8); }
 const bool g_registered = (wm::add_init_hook(register_listbox), true);

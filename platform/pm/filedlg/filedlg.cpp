@@ -28,6 +28,7 @@ struct FileDlgState {
   char m_drive = 'C';
   std::string m_dir;        // open directory: "C:\" or "C:\a\b"
   std::string m_filter = "*";
+  LONG m_path_items = 0;    // directory list items naming the open directory's path
 };
 
 ctl::StateTable<FileDlgState> g_dialogs;
@@ -85,7 +86,8 @@ void fill_lists(HWND hwnd, FileDlgState* s) {
       add(dirs, s->m_dir.substr(start, end - start));
       start = end + 1;
     }
-    SHORT open = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(dirs, LM_QUERYITEMCOUNT, 0, 0)) - 1);
+    s->m_path_items = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(dirs, LM_QUERYITEMCOUNT, 0, 0)));
+    SHORT open = static_cast<SHORT>(s->m_path_items - 1);
     for (const std::string& name : scan(s->m_dir, "*", true)) add(dirs, name);
     WinSendMsg(dirs, LM_SELECTITEM, MPFROMSHORT(open), MPFROMSHORT(TRUE));
     WinEnableWindowUpdate(dirs, TRUE);
@@ -145,29 +147,59 @@ void open_dir(HWND hwnd, FileDlgState* s, const std::string& dir) {
   if (new_drive) show_drive(hwnd, drive);
 }
 
-// The directory that the list's items up to the selected one name.
-std::string dir_from_list(HWND hwnd) {
+// The directory that the selected item names: an item of the path names
+// the directory down to it, a sub-directory item names that one in the open
+// directory.
+std::string dir_from_list(HWND hwnd, const FileDlgState& s) {
   HWND dirs = WinWindowFromID(hwnd, DID_DIRECTORY_LB);
   SHORT sel = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(dirs, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)));
   std::string path;
-  for (SHORT i = 0; i <= sel; ++i) {
+  auto add_item = [&](SHORT i) {
     char text[CCHMAXPATH] = "";
     WinSendMsg(dirs, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), MPFROMP(text));
     path += text;
     if (i > 0) path += "\\";
-  }
+  };
+  SHORT last_path_item = static_cast<SHORT>(std::min<LONG>(sel, s.m_path_items - 1));
+  for (SHORT i = 0; i <= last_path_item; ++i) add_item(i);
+  if (sel > last_path_item) add_item(sel);
   return path;
+}
+
+// "X:\a\.\b\..\c" as "X:\a\c": empty and "." components dropped, ".."
+// takes the one before it away (never the root).
+std::string canonical(const std::string& path) {
+  if (path.size() < 3) return path;
+  std::string out = path.substr(0, 3);
+  std::vector<size_t> starts;
+  size_t pos = 3;
+  while (pos <= path.size()) {
+    size_t end = path.find('\\', pos);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(pos, end - pos);
+    if (part == "..") {
+      if (!starts.empty()) {
+        out.erase(starts.back());
+        starts.pop_back();
+      }
+    } else if (!part.empty() && part != ".") {
+      starts.push_back(out.size());
+      out += (out.back() == '\\' ? "" : "\\") + part;
+    }
+    pos = end + 1;
+  }
+  return out;
 }
 
 // A typed name made absolute against the open directory.
 std::string absolute(const FileDlgState& s, const std::string& name) {
   if (name.size() >= 2 && name[1] == ':') {
-    if (name.size() >= 3 && name[2] == '\\') return name;
+    if (name.size() >= 3 && name[2] == '\\') return canonical(name);
     std::string base = drive_dir(name[0]);
-    return name.size() == 2 ? base : with_slash(base) + name.substr(2);
+    return canonical(name.size() == 2 ? base : with_slash(base) + name.substr(2));
   }
-  if (!name.empty() && name[0] == '\\') return std::string(1, s.m_drive) + ":" + name;
-  return with_slash(s.m_dir) + name;
+  if (!name.empty() && name[0] == '\\') return canonical(std::string(1, s.m_drive) + ":" + name);
+  return canonical(with_slash(s.m_dir) + name);
 }
 
 bool has_wildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
@@ -273,7 +305,7 @@ MRESULT APIENTRY WinDefFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_CONTROL: {
       USHORT id = SHORT1FROMMP(mp1), code = SHORT2FROMMP(mp1);
       if (id == DID_DIRECTORY_LB && code == LN_ENTER) {
-        open_dir(hwnd, s, dir_from_list(hwnd));
+        open_dir(hwnd, s, dir_from_list(hwnd, *s));
       } else if (id == DID_DRIVE_CB && code == CBN_LBSELECT) {
         // The list's selection: the field shows the new drive only after this notification.
         HWND drives = WinWindowFromID(hwnd, DID_DRIVE_CB);

@@ -26,6 +26,7 @@ struct HelpInstance {
   HWND m_frame = 0;  // the help window, while open
   HWND m_text = 0;
   const HelpPanel* m_panel = nullptr;
+  HWND m_came_from = 0;  // the active window when the help window was shown
 };
 
 ctl::StateTable<HelpInstance> g_instances;
@@ -35,12 +36,30 @@ std::map<HWND, HWND>& associations() {  // application window -> help instance
   return *m;
 }
 
+// Closing the help window (its close request, or Escape) hides it and
+// gives the activation back to the window that had it when help was asked
+// for; it never ends the application.
+void hide_help_window(HWND text) {
+  HWND frame = WinQueryWindow(text, QW_PARENT);
+  HelpInstance* h = g_instances.get(static_cast<HWND>(WinQueryWindowULong(text, QWL_USER)));
+  bool was_active = WinQueryActiveWindow(HWND_DESKTOP) == frame;
+  WinShowWindow(frame, FALSE);
+  if (h && was_active && h->m_came_from && WinIsWindow(0, h->m_came_from) && WinIsWindowVisible(h->m_came_from))
+    WinSetActiveWindow(HWND_DESKTOP, h->m_came_from);
+}
+
 // The help text window shows the panel of the instance whose window it is in.
 MRESULT EXPENTRY text_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CLOSE) {
-    // Closing the help window hides it; it never ends the application.
-    WinShowWindow(WinQueryWindow(hwnd, QW_PARENT), FALSE);
+    hide_help_window(hwnd);
     return 0;
+  }
+  if (msg == WM_CHAR) {
+    USHORT flags = SHORT1FROMMP(mp1);
+    if ((flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP) && SHORT2FROMMP(mp2) == VK_ESC) {
+      hide_help_window(hwnd);
+      return MRFROMLONG(TRUE);
+    }
   }
   if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   RECTL update;
@@ -101,6 +120,8 @@ ULONG display(HWND instance, HelpInstance* h, MPARAM mp1, MPARAM mp2) {
     LONG sx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     WinSetWindowPos(h->m_frame, HWND_TOP, sx / 6, sy / 6, sx * 2 / 3, sy * 2 / 3, SWP_MOVE | SWP_SIZE);
   }
+  HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+  if (active != h->m_frame) h->m_came_from = active;
   wm::set_text(h->m_text, panel_text(*panel));
   WinInvalidateRect(h->m_text, nullptr, FALSE);
   WinSetWindowPos(h->m_frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER | SWP_RESTORE);

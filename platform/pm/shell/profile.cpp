@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/locked_file.h"
 #include "host/trace.h"
 #include "pm/shell/last_error.h"
 #include "pm/shell/profile_store.h"
+#include "pm/shell/profile_text.h"
 
 namespace os2 {
 namespace {
@@ -46,18 +48,53 @@ bool query_paths(HINI hini, std::string* first, std::string* second) {
   return true;
 }
 
-// Loads one profile file; a missing file is an empty profile. False when it
-// cannot be read or does not parse.
-bool load(const std::string& path, ProfileStore* store) {
-  std::string text;
-  bool exists = false;
-  if (host_read_whole_file(path, &text, &exists) != 0) return false;
-  int bad_line = profile_parse(text, store);
-  if (bad_line != 0) OS2_TRACE("profile %s: bad line %d", path.c_str(), bad_line);
-  return bad_line == 0;
+// Says once per file on standard error which lines of it could not be read.
+void report_bad_lines(const std::string& path, const std::vector<int>& bad_lines) {
+  if (bad_lines.empty()) return;
+  size_t more = bad_lines.size() - 1;
+  std::string others = more == 0 ? std::string()
+                       : " (and " + std::to_string(more) + (more == 1 ? " more line)" : " more lines)");
+  warn_once(("profile bad lines " + path).c_str(),
+            "the profile %s: line %d%s cannot be read; such lines answer no query and are kept as they are",
+            path.c_str(), bad_lines.front(), others.c_str());
 }
 
 enum class Lookup { ok, not_found, bad_handle, bad_file };
+
+// Reads one profile file; a missing file is an empty profile. False when it
+// cannot be read (said once).
+bool read_profile(const std::string& path, std::string* text) {
+  bool exists = false;
+  int rc = host_read_whole_file(path, text, &exists);
+  if (rc != 0) {
+    OS2_TRACE("profile %s: cannot be read, errno %d", path.c_str(), rc);
+    warn_once(("profile read " + path + " " + std::to_string(rc)).c_str(),
+              "cannot read the profile %s: %s; its settings are not used", path.c_str(), std::strerror(rc));
+    return false;
+  }
+  return true;
+}
+
+// Loads one profile file whole. Lines that do not parse are kept
+// (profile_store.h). False when it cannot be read.
+bool load(const std::string& path, ProfileStore* store) {
+  std::string text;
+  if (!read_profile(path, &text)) return false;
+  profile_parse(text, store);
+  report_bad_lines(path, store->m_bad_lines);
+  return true;
+}
+
+// One value of one profile file, found in a single pass over its text.
+Lookup find_value(const std::string& path, PCSZ app, PCSZ key, std::string* out) {
+  std::string text;
+  if (!read_profile(path, &text)) return Lookup::bad_file;
+  std::vector<int> bad_lines;
+  bool found = profile_text_find(text, app, key, out, &bad_lines);
+  report_bad_lines(path, bad_lines);
+  return found ? Lookup::ok : Lookup::not_found;
+}
+
 
 // Finds what a query names: a value, or (key or app null) the zero-separated
 // list of keys or applications, closed by one more zero. The user profile is
@@ -70,25 +107,24 @@ Lookup lookup(HINI hini, PCSZ app, PCSZ key, std::string* out) {
   std::string names;
   for (const std::string& path : paths) {
     if (path.empty()) continue;
-    ProfileStore store;
-    if (!load(path, &store)) return Lookup::bad_file;
     if (app && key) {
-      const ProfileKey* k = profile_find_key(store, app, key);
-      if (k) {
-        *out = k->m_value;
-        return Lookup::ok;
-      }
+      Lookup result = find_value(path, app, key, out);
+      if (result != Lookup::not_found) return result;
       continue;
     }
+    ProfileStore store;
+    if (!load(path, &store)) return Lookup::bad_file;
     auto add_name = [&](const std::string& name) {
       std::string item = name + '\0';
       if (names.find(item) != 0 && names.find('\0' + item) == std::string::npos) names += item;
       found = true;
     };
     if (!app) {
-      for (const ProfileApp& a : store.m_apps) add_name(a.m_name);
+      for (const ProfileApp& a : store.m_apps)
+        if (a.m_kept_header.empty() && a.m_readable) add_name(a.m_name);
     } else if (const ProfileApp* a = profile_find_app(store, app)) {
-      for (const ProfileKey& k : a->m_keys) add_name(k.m_name);
+      for (const ProfileKey& k : a->m_keys)
+        if (!k.m_kept) add_name(k.m_name);
     }
   }
   if (!found) return Lookup::not_found;
@@ -103,17 +139,15 @@ struct Change {
   ULONG m_size;
 };
 
+// Changes the one value in the text; every other line, comments and lines
+// that do not parse included, stays as it is.
 int apply_change(std::string* text, void* context) {
   const Change* change = static_cast<const Change*>(context);
-  ProfileStore store;
-  if (profile_parse(*text, &store) != 0) return -1;  // never overwrite what we cannot read
-  bool changed = true;
-  if (!change->m_key) changed = profile_remove_app(&store, change->m_app);
-  else if (!change->m_value) changed = profile_remove_key(&store, change->m_app, change->m_key);
-  else profile_set(&store, change->m_app, change->m_key, std::string(change->m_value, change->m_size));
-  if (!changed) return 0;
-  *text = profile_format(store);
-  return 1;
+  std::string value;
+  if (change->m_key && change->m_value) value.assign(change->m_value, change->m_size);
+  bool changed = profile_text_change(text, change->m_app, change->m_key,
+                                     change->m_key && change->m_value ? &value : nullptr);
+  return changed ? 1 : 0;
 }
 
 BOOL write_value(HINI hini, PCSZ app, PCSZ key, const char* value, ULONG size) {
@@ -130,6 +164,10 @@ BOOL write_value(HINI hini, PCSZ app, PCSZ key, const char* value, ULONG size) {
   int rc = host_update_file_locked(path, apply_change, &change);
   if (rc != 0) {
     OS2_TRACE("profile %s: write failed, errno %d", path.c_str(), rc);
+    // Said once per file and reason: a program writing several values at
+    // its end loses them all for the same reason.
+    warn_once(("profile write " + path + " " + std::to_string(rc)).c_str(),
+              "cannot write the profile %s: %s; the settings are not saved", path.c_str(), std::strerror(rc));
     pm_set_error(PMERR_INI_WRITE_FAIL);
     return FALSE;
   }
