@@ -210,17 +210,21 @@ static int CreateTarget(CONVERSION* c, PCSZ target) {
 }
 
 // Maps n text bytes. Bytes below 0x80 map to themselves, and most text is
-// made of them: sixteen at a time without a high bit are copied as they are.
+// made of them: eight at a time are copied as they are, and then only the
+// bytes with the high bit set are looked up.
 static void MapText(const UCHAR* map, const UCHAR* from, PBYTE to, ULONG n) {
   ULONG i = 0;
-  for (; i + 16 <= n; i += 16) {
-    unsigned long long low, high;
-    memcpy(&low, from + i, 8);
-    memcpy(&high, from + i + 8, 8);
-    if (((low | high) & 0x8080808080808080ULL) == 0) {
-      memcpy(to + i, from + i, 16);
-    } else {
-      for (ULONG k = i; k < i + 16; ++k) to[k] = map[from[k]];
+  for (; i + 8 <= n; i += 8) {
+    unsigned long long word;
+    memcpy(&word, from + i, 8);
+    memcpy(to + i, &word, 8);
+    for (unsigned long long high = word & 0x8080808080808080ULL; high; high &= high - 1) {
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+      ULONG k = i + (ULONG)(__builtin_clzll(high) >> 3);
+#else
+      ULONG k = i + (ULONG)(__builtin_ctzll(high) >> 3);
+#endif
+      to[k] = map[from[k]];
     }
   }
   for (; i < n; ++i) to[i] = map[from[i]];
