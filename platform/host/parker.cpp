@@ -11,11 +11,13 @@
 namespace os2 {
 namespace {
 
-// About 30 microseconds of looking before sleeping: longer than a sent
-// message's round trip between two running threads, short beside a wait
-// for the user.
+// About 100 microseconds of looking before sleeping: longer than a sent
+// message's round trip between two running threads and than the few file
+// calls a worker makes between two reports (30 microseconds caught fewer of
+// those: a run over small files took 10% longer), short beside a wait for
+// the user.
 constexpr int kSpinRounds = 64;
-constexpr long kSpinNs = 30000;
+constexpr long kSpinNs = 100000;
 constexpr int kLockSpins = 2000;
 
 inline void cpu_relax() {
