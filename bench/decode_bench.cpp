@@ -241,7 +241,7 @@ LzwUpkeep UpkeepCopy;
 
 void UpkeepSteps(const std::vector<USHORT>& codes) {
   LzwUpkeep* u = &UpkeepCopy;
-  LzwUpkeepInit(u, NULL, NULL);
+  LzwUpkeepInit(u, NULL, NULL, NULL, NULL);
   size_t i = 0;
   while (i < codes.size()) {
     ULONG to = u->read_to;

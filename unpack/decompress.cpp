@@ -12,8 +12,28 @@
 #include "stream_run.h"
 #include "unpack_run.h"
 
+// The processors this process may run on decide the form, so that there
+// are never more threads than processors to run them: threads that wait
+// for a processor only take it from the decoder in turns. With one,
+// everything runs in line; with two or three, the dictionary's upkeep has
+// a thread of its own and the decoder reads and writes itself; from four
+// on, the reader and the writer have threads of their own too. Asked once
+// per process.
+static ULONG Processors() {
+  static ULONG count = 0;
+  if (count == 0) {
+    ULONG n = 1;
+    if (DosQuerySysInfo(QSV_NUMPROCESSORS, QSV_NUMPROCESSORS, &n, sizeof n) != NO_ERROR || n == 0) n = 1;
+    count = n;
+  }
+  return count;
+}
+
 static ULONG Run1(DecompressJob* job, const pack_header* h) {
-  return Run.real_mode ? RunSingleThreaded(job, h) : RunPipeline(job, h);
+  if (Run.real_mode) return RunSingleThreaded(job, h, 0);
+  ULONG cpus = Processors();
+  if (cpus < 4) return RunSingleThreaded(job, h, cpus >= 2);
+  return RunPipeline(job, h);
 }
 
 ULONG PrepareFollowingEntry(DecompressJob* job, const pack_header* h) {
@@ -54,7 +74,10 @@ LONG DecompressEntry(HFILE packed, HFILE out, int ea_pass, int single_file, cons
 
   ULONG pos = 0;
   ULONG rc = DosSetFilePtr(packed, 0, FILE_CURRENT, &pos);
-  if (rc == 0 && h->ea_offset != 0 && h->ea_offset == pos) {
+  if (rc == 0 && h->ea_offset != 0 && h->ea_offset == pos && h->ver == PACK_VER_20 && h->file_size != 0) {
+    // No data stream for an entry that states contents: damaged.
+    rc = LZW_DATA_ERROR;
+  } else if (rc == 0 && h->ea_offset != 0 && h->ea_offset == pos) {
     // No data stream: only the EAs, and only where they can be kept.
     if (Run.ea_support != EA_SUPPORT_YES) {
       DosClose(out);

@@ -36,6 +36,7 @@ void LzwDecoderReset(LzwDecoder* d) {
   d->hold = 0;
   d->mode = LZW_MODE_RUNNING;
   d->error = 0;
+  d->literal_path = d->literal_force;
 }
 
 static int Fail(LzwDecoder* d, ULONG error) {
@@ -238,18 +239,70 @@ static inline __attribute__((always_inline)) int DecodeCode(LzwDecoder* d, LzwCu
 static inline ULONG FirstCode(const BYTE* p) { return ((ULONG)p[0] << 4) | (p[1] >> 4); }
 static inline ULONG SecondCode(const BYTE* p) { return ((ULONG)(p[1] & 0x0F) << 8) | p[2]; }
 
+// A literal code decoded in line while the span has room: the copy path of
+// DecodeCode for a string of one byte, which is the literal's own, and the
+// attach without the leaf-list step a literal never takes (its child count
+// starts at one and never falls below; checked all the same). The same
+// bytes, records and dictionary as DecodeCode, with a fifth fewer
+// instructions.
+static inline __attribute__((always_inline)) int DecodeLiteral(LzwDecoder* d, LzwCursor* s, ULONG c,
+                                                               LzwWindow* w, SpanCopy* v) {
+  LzwLinks* e = d->dict.e;
+  if (LZW_RARELY(v->pos + 1 + COPY_CHUNK > v->limit || e[c].child_count == 0)) return DecodeCode(d, s, c, w, v, 0, 0);
+  ULONG n;
+  if (s->last_code < LZW_LAST_CODE) {
+    n = ++s->last_code;
+  } else {
+    if (e[s->head].child_count != 0) ForgetRecords(d);
+    n = LzwStepRecycleMostlyLiterals(e, s);
+  }
+  BYTE b = (BYTE)(c - 1);
+  ULONG start = v->pos;
+  d->dict.last_byte[s->pending] = b;
+  v->base[start] = b;
+  v->pos = start + 1;
+  KeepOccurrence(d, c, n, start, 1, (USHORT)v->gen);
+  e[c].child_count++;
+  LzwLeafAppendIf(e, s, n, 1);
+  e[n].parent = (USHORT)c;
+  e[n].child_count = 0;
+  s->pending = n;
+  return LZW_NEED_INPUT;
+}
+
+// One code; with literals, literal codes take the short path. That costs a
+// branch on every code, which pays only where it is nearly always taken.
+template <int kLiterals>
+static inline __attribute__((always_inline)) int DecodeOne(LzwDecoder* d, LzwCursor* s, ULONG c, LzwWindow* w,
+                                                           SpanCopy* v) {
+  if (kLiterals && c <= LZW_LITERALS) return DecodeLiteral(d, s, c, w, v);
+  return DecodeCode(d, s, c, w, v, 0, 0);
+}
+
+enum {
+  // Literal codes that make the short path worth its branch: nearly every
+  // code of data that does not compress (random bytes, packed files).
+  LITERAL_SHARE_PERCENT = 80,
+};
+
 // Whole groups of three bytes while there are any. The cursor and the span
 // copy are locals of this function alone, so that they stay in registers.
-static int DecodeGroups(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
+// Counts the literal codes, so that the next call knows which path pays.
+template <int kLiterals>
+static int DecodeGroupsOf(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
   LzwCursor cur = d->dict.cur;
   SpanCopy v;
   TakeSpan(&v, w);
   const BYTE* p = *next;
+  const BYTE* from = p;
+  ULONG literals = 0;
   int r = LZW_NEED_INPUT;
   while (end - p >= 3) {
     ULONG c1 = FirstCode(p);
-    if (end - p >= 6) {
-      // The entries of the next group's codes, ahead of their use.
+    if (!kLiterals && end - p >= 6) {
+      // The entries of the next group's codes, ahead of their use. (Data of
+      // nearly only literal codes keeps the dictionary in the nearest
+      // caches: there they only cost.)
       ULONG n1 = FirstCode(p + 3);
       ULONG n2 = SecondCode(p + 3);
       __builtin_prefetch(&d->dict.e[n1]);
@@ -262,7 +315,8 @@ static int DecodeGroups(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWi
       r = LZW_ENDED;
       break;
     }
-    if (DecodeCode(d, &cur, c1, w, &v, 0, 0) == LZW_FAILED) {
+    literals += c1 <= LZW_LITERALS;
+    if (DecodeOne<kLiterals>(d, &cur, c1, w, &v) == LZW_FAILED) {
       r = LZW_FAILED;
       break;
     }
@@ -272,7 +326,8 @@ static int DecodeGroups(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWi
       r = LZW_ENDED;
       break;
     }
-    if (DecodeCode(d, &cur, c2, w, &v, 0, 0) == LZW_FAILED) {
+    literals += c2 <= LZW_LITERALS;
+    if (DecodeOne<kLiterals>(d, &cur, c2, w, &v) == LZW_FAILED) {
       r = LZW_FAILED;
       break;
     }
@@ -280,7 +335,13 @@ static int DecodeGroups(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWi
   d->dict.cur = cur;
   w->pos = v.pos;
   *next = p;
+  ULONG codes = (ULONG)(p - from) / 3 * 2;
+  if (codes >= 512 && !d->literal_force) d->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
   return r;
+}
+
+static int DecodeGroups(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
+  return d->literal_path ? DecodeGroupsOf<1>(d, next, end, w) : DecodeGroupsOf<0>(d, next, end, w);
 }
 
 // One code of a group split between two input spans.
@@ -418,15 +479,34 @@ static int ReadCodes(LzwDecoder* d, const BYTE** next, const BYTE* end) {
   return ended;
 }
 
-// Emits the codes read so far, at most most of them, each once the upkeep
-// has chosen its entry.
-static int EmitCodes(LzwDecoder* d, LzwWindow* w, ULONG most) {
+// A literal code with its entry chosen by the upkeep, while the span has
+// room: DecodeCode's copy path for a one-byte string, as DecodeLiteral.
+static inline __attribute__((always_inline)) int EmitOne(LzwDecoder* d, LzwCursor* s, ULONG c, LzwWindow* w,
+                                                         SpanCopy* v, ULONG made, int literals) {
+  if (!literals || c > LZW_LITERALS || (made & (LZW_UPKEEP_INVALID | LZW_UPKEEP_FORGET)) ||
+      v->pos + 1 + COPY_CHUNK > v->limit)
+    return DecodeCode(d, s, c, w, v, 1, made);
+  ULONG n = made & LZW_LAST_CODE;
+  BYTE b = (BYTE)(c - 1);
+  ULONG start = v->pos;
+  d->dict.last_byte[s->pending] = b;
+  v->base[start] = b;
+  v->pos = start + 1;
+  KeepOccurrence(d, c, n, start, 1, (USHORT)v->gen);
+  d->dict.e[n].parent = (USHORT)c;
+  s->pending = n;
+  return LZW_NEED_INPUT;
+}
+
+template <int kLiterals>
+static int EmitCodesOf(LzwDecoder* d, LzwWindow* w, ULONG most) {
   LzwUpkeep* u = d->upkeep;
   LzwCursor cur = d->dict.cur;
   SpanCopy v;
   TakeSpan(&v, w);
   ULONG k = d->emitted, to = d->read_to, made = d->made;
   if (to - k > most) to = k + most;
+  ULONG from = k, literals = 0;
   int r = LZW_NEED_INPUT;
   while (k != to) {
     // made may lag behind k after a failed stream left codes unemitted.
@@ -445,7 +525,8 @@ static int EmitCodes(LzwDecoder* d, LzwWindow* w, ULONG most) {
           LzwPrefetchForWrite(v.base + ahead + 64);
         }
       }
-      if (DecodeCode(d, &cur, c, w, &v, 1, u->made[k & LZW_UPKEEP_MASK]) == LZW_FAILED) {
+      literals += c <= LZW_LITERALS;
+      if (EmitOne(d, &cur, c, w, &v, u->made[k & LZW_UPKEEP_MASK], kLiterals) == LZW_FAILED) {
         r = LZW_FAILED;
         k = to = d->read_to;
         break;
@@ -454,9 +535,17 @@ static int EmitCodes(LzwDecoder* d, LzwWindow* w, ULONG most) {
   }
   d->dict.cur = cur;
   w->pos = v.pos;
+  if (r != LZW_FAILED && k - from >= 512 && !d->literal_force)
+    d->literal_path = literals * 100 >= (k - from) * LITERAL_SHARE_PERCENT;
   d->emitted = k;
   d->made = made;
   return r;
+}
+
+// Emits the codes read so far, at most most of them, each once the upkeep
+// has chosen its entry.
+static int EmitCodes(LzwDecoder* d, LzwWindow* w, ULONG most) {
+  return d->literal_path ? EmitCodesOf<1>(d, w, most) : EmitCodesOf<0>(d, w, most);
 }
 
 // Emission and reading take turns in steps, so that the upkeep always has

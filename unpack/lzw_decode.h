@@ -73,6 +73,8 @@ struct LzwDecoder {
   ULONG error;                  // why decoding failed (LZW_DATA_ERROR or the window's code)
   BYTE scratch[LZW_MAX_CHAIN + 1];  // a walked string that must be emitted in pieces
   USHORT span_gen;                  // low bits of the current span's generation
+  int literal_path;                 // literal codes take the short path (most codes are literals)
+  int literal_force;                // tests: always the short path, whatever the share
   // With an upkeep thread: the dictionary's list and counts are kept there
   // and this decoder reads codes into its ring ahead of their emission.
   LzwUpkeep* upkeep;

@@ -71,6 +71,9 @@ inline ULONG LzwPick(int cond, ULONG a, ULONG b) {
 }
 
 #define LZW_RARELY(x) __builtin_expect(!!(x), 0)
+// The steps run once per code inside the decode loops: always inlined, so
+// that the cursor stays in registers there.
+#define LZW_STEP inline __attribute__((always_inline))
 
 // Asks for a cache line in ownership, ahead of stores to it. The compiler's
 // prefetch with write intent becomes a plain read prefetch on the baseline
@@ -101,7 +104,7 @@ inline void LzwSetPrev(LzwLinks* e, LzwCursor* s, ULONG x, ULONG v) {
 // after its first store; that store changes them only when the entry is its
 // own predecessor, and then to the value they had, so one read does. A step
 // not taken writes only to the spare entry. x is not 0.
-inline void LzwLeafUnlinkIf(LzwLinks* e, LzwCursor* s, ULONG x, int cond) {
+LZW_STEP void LzwLeafUnlinkIf(LzwLinks* e, LzwCursor* s, ULONG x, int cond) {
   ULONG prev = e[x].leaf_prev, next = e[x].leaf_next;
   ULONG t = LzwPick(cond, prev, LZW_SPARE);
   if (LZW_RARELY(t == 0)) s->head = next; else e[t].leaf_next = (USHORT)next;
@@ -110,7 +113,7 @@ inline void LzwLeafUnlinkIf(LzwLinks* e, LzwCursor* s, ULONG x, int cond) {
 }
 
 // Appends x at the tail of the leaf list when cond holds (x may be 0).
-inline void LzwLeafAppendIf(LzwLinks* e, LzwCursor* s, ULONG x, int cond) {
+LZW_STEP void LzwLeafAppendIf(LzwLinks* e, LzwCursor* s, ULONG x, int cond) {
   ULONG tail = s->tail;
   ULONG y = LzwPick(cond, x, LZW_SPARE);
   if (LZW_RARELY(y == 0)) {
@@ -127,7 +130,7 @@ inline void LzwLeafAppendIf(LzwLinks* e, LzwCursor* s, ULONG x, int cond) {
 // The recycled entry is the head: its predecessor is entry 0. An empty
 // list (head 0) unlinks entry 0 itself, which a damaged stream can bring
 // about.
-inline void LzwUnlinkHead(LzwLinks* e, LzwCursor* s, ULONG x) {
+LZW_STEP void LzwUnlinkHead(LzwLinks* e, LzwCursor* s, ULONG x) {
   if (LZW_RARELY(x == 0)) {
     ULONG t = LzwPrevOf(e, s, x);
     LzwSetNext(e, s, t, LzwNextOf(e, s, x));
@@ -142,7 +145,7 @@ inline void LzwUnlinkHead(LzwLinks* e, LzwCursor* s, ULONG x) {
 
 // Step 1 with every code assigned: the oldest leaf is recycled. Counts are
 // 16-bit and wrap as the stored words do.
-inline ULONG LzwStepRecycle(LzwLinks* e, LzwCursor* s) {
+LZW_STEP ULONG LzwStepRecycle(LzwLinks* e, LzwCursor* s) {
   ULONG n = s->head;
   LzwUnlinkHead(e, s, n);
   ULONG p = e[n].parent;
@@ -151,15 +154,28 @@ inline ULONG LzwStepRecycle(LzwLinks* e, LzwCursor* s) {
   return n;
 }
 
+// The same where nearly every entry's parent is a literal (data that does
+// not compress): a literal never becomes a leaf (its child count starts at
+// one and never falls below), so the append is skipped for it.
+LZW_STEP ULONG LzwStepRecycleMostlyLiterals(LzwLinks* e, LzwCursor* s) {
+  ULONG n = s->head;
+  LzwUnlinkHead(e, s, n);
+  ULONG p = e[n].parent;
+  USHORT count = --e[p].child_count;
+  if (p - 1 < LZW_LITERALS && count != 0) return n;
+  LzwLeafAppendIf(e, s, p, count == 0);
+  return n;
+}
+
 // Step 1: the entry the current code will create.
-inline ULONG LzwStepChooseNew(LzwLinks* e, LzwCursor* s) {
+LZW_STEP ULONG LzwStepChooseNew(LzwLinks* e, LzwCursor* s) {
   if (s->last_code < LZW_LAST_CODE) return ++s->last_code;
   return LzwStepRecycle(e, s);
 }
 
 // Steps 5 and 6: c gains the child n, which becomes the newest leaf and the
 // pending entry.
-inline void LzwStepAttach(LzwLinks* e, LzwCursor* s, ULONG c, ULONG n) {
+LZW_STEP void LzwStepAttach(LzwLinks* e, LzwCursor* s, ULONG c, ULONG n) {
   LzwLeafUnlinkIf(e, s, c, e[c].child_count == 0);
   e[c].child_count++;
   LzwLeafAppendIf(e, s, n, 1);

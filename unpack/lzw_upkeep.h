@@ -29,14 +29,27 @@ struct LzwUpkeep {
   alignas(64) ULONG read_to;  // codes in the ring so far (positions only grow)
   alignas(64) ULONG made_to;  // codes whose entry is chosen
   alignas(64) ULONG done;     // the upkeep's own position
+  int literal_path;           // the upkeep's own: most codes are literals
+  int literal_force;          // tests: always the literals' short step (set after init)
+  ULONG literals, counted;    // literal codes among the codes counted since the last choice
   ULONG sleeping;             // the upkeep waits for wake(); the decoder must call it
   ULONG stop;
+  // The decoder sleeps in wait_made() until made_to reaches wanted; the
+  // upkeep then calls wake_made().
+  alignas(64) ULONG decoder_waiting;
+  ULONG wanted;
+  ULONG sleeps;  // the decoder's, in wait_made(): the upkeep was late
   void (*wake)(void* ctx);
+  void (*wake_made)(void* ctx);
+  void (*wait_made)(void* ctx);
   void* ctx;
 };
 
-// Before the thread starts; the owner supplies wake().
-void LzwUpkeepInit(LzwUpkeep* u, void (*wake)(void* ctx), void* ctx);
+// Before the thread starts; the owner supplies wake(), and the pair that
+// lets the decoder sleep while it waits for the upkeep (both NULL: the
+// decoder only polls, which needs a processor for each of the two).
+void LzwUpkeepInit(LzwUpkeep* u, void (*wake)(void* ctx), void (*wake_made)(void* ctx),
+                   void (*wait_made)(void* ctx), void* ctx);
 
 // The upkeep's side: chooses the entries of every code read so far.
 // Returns whether there was anything to do.

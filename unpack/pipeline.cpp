@@ -11,6 +11,7 @@
 #include "lzw_decode.h"
 #include "restore.h"
 #include "stream_run.h"
+#include "upkeep_thread.h"
 #include "unpack_run.h"
 
 namespace {
@@ -44,14 +45,13 @@ struct Pipeline {
   int ea_mode;            // the stream in the window is an EA list
   int no_new_entry;       // the next stream belongs to the current file
   int finalize_on_abort;  // the run failed after a complete file: keep it
+  int written_awaited;    // the decoder has had the data-written signal of the file that ended
   ULONG first_read;
   int decoder_buf;        // input buffer the decoder holds (-1: none yet)
   int decoder_half;
   LzwWindow w;
   StreamRun run;
   DecompressJob* job;
-  LzwUpkeep upkeep;
-  HEV upkeep_wake;
 };
 
 Pipeline P;
@@ -81,7 +81,7 @@ ULONG CreateSemaphores() {
   HEV* sems[] = {&P.in[0].free_sem,  &P.in[0].filled_sem,  &P.in[1].free_sem,     &P.in[1].filled_sem,
                  &P.half[0].free_sem, &P.half[0].filled_sem, &P.half[1].free_sem,  &P.half[1].filled_sem,
                  &P.data_written,     &P.entry_decided,      &P.output_closed,     &P.reader_ended,
-                 &P.writer_ended,     &P.upkeep_wake};
+                 &P.writer_ended};
   for (HEV* s : sems) {
     APIRET rc = DosCreateEventSem(NULL, s, 0, FALSE);
     if (rc != NO_ERROR) return rc;
@@ -93,7 +93,7 @@ ULONG CreateSemaphores() {
 void ResetAll() {
   HEV sems[] = {P.in[0].filled_sem, P.in[1].filled_sem, P.half[0].free_sem, P.half[0].filled_sem,
                 P.half[1].filled_sem, P.data_written, P.entry_decided, P.output_closed,
-                P.reader_ended, P.writer_ended, P.upkeep_wake};
+                P.reader_ended, P.writer_ended};
   for (HEV s : sems) Reset(s);
   DosPostEventSem(P.in[0].free_sem);
   DosPostEventSem(P.in[1].free_sem);
@@ -193,16 +193,19 @@ ULONG StreamEnded(void*, int last, int file_done) {
   h->last_block = last;
   h->end_of_file = !last;
   P.job->file_complete = file_done;
+  P.written_awaited = 0;
   DosPostEventSem(h->filled_sem);
   return 0;
 }
 
 ULONG WaitWritten(void*) {
   Wait(P.data_written);
+  P.written_awaited = 1;
   return LoadWord(&P.error);
 }
 
 ULONG NextStream(void*, const pack_header* hdr, int ea_next) {
+  KeepUpkeepThreadIfItPays(&P.run.dec);
   P.no_new_entry = hdr == NULL;
   P.ea_mode = ea_next;
   // The writer has given both halves back; the decoder starts in half 1.
@@ -267,28 +270,6 @@ void WriterThread(ULONG) {
   DosPostEventSem(P.writer_ended);
 }
 
-void UpkeepWake(void*) { DosPostEventSem(P.upkeep_wake); }
-void UpkeepWait(void*) { Wait(P.upkeep_wake); }
-void UpkeepThread(ULONG) { LzwUpkeepLoop(&P.upkeep, UpkeepWait); }
-
-// The decoder keeps its dictionary in line when the thread cannot start.
-void StartUpkeep(TID* tid) {
-  LzwUpkeepInit(&P.upkeep, UpkeepWake, NULL);
-  if (DosCreateThread(tid, UpkeepThread, 0, CREATE_READY, 65536) != NO_ERROR) {
-    *tid = 0;
-    return;
-  }
-  LzwDecoderUseUpkeep(&P.run.dec, &P.upkeep);
-}
-
-void StopUpkeep(TID* tid) {
-  LzwDecoderUseUpkeep(&P.run.dec, NULL);
-  if (*tid == 0) return;
-  StoreWord(&P.upkeep.stop, 1);
-  DosPostEventSem(P.upkeep_wake);
-  DosWaitThread(tid, DCWW_WAIT);
-}
-
 // Wakes the writer wherever it waits, telling it to stop.
 void AbortWriter() {
   StoreWord(&P.abort, 1);
@@ -313,6 +294,7 @@ ULONG RunPipeline(DecompressJob* job, const pack_header* h) {
   P.abort = 0;
   P.stop_reading = 0;
   P.finalize_on_abort = 0;
+  P.written_awaited = 0;
   P.no_new_entry = 0;
   P.ea_mode = job->ea_pass;
   P.decoder_buf = -1;
@@ -341,17 +323,21 @@ ULONG RunPipeline(DecompressJob* job, const pack_header* h) {
     return rc;
   }
 
-  TID upkeeper = 0;
-  StartUpkeep(&upkeeper);
+  StartUpkeepThread(&P.run.dec);
   StreamRunIo io = {NULL, MoreInput, StreamEnded, WaitWritten, NextStream};
   ULONG result = StreamRunDecode(&P.run, h, job->ea_pass, job->single_file, &P.w, &io);
-  StopUpkeep(&upkeeper);
+  StopUpkeepThread(&P.run.dec);
   job->next_file_offset = P.run.hdr.ver == PACK_VER_20 ? P.run.hdr.next_file_offset : 0;
 
   StopReader();
   if (result != 0) {
+    // A file whose streams all ended stays when what follows it is found
+    // damaged, unless its own header promised a follower that is not
+    // there. The writer must have written it out before it is told to
+    // stop, whatever its pace: the same input always keeps the same files.
+    P.finalize_on_abort = job->file_complete && result != RUN_PREPARE_FAILED && !P.run.follower_missing;
+    if (P.finalize_on_abort && !P.written_awaited) Wait(P.data_written);
     SetError(result);
-    P.finalize_on_abort = job->file_complete && result != RUN_PREPARE_FAILED;
     AbortWriter();
   }
   Wait(P.reader_ended);

@@ -32,7 +32,8 @@ struct DecompressJob {
 };
 
 ULONG RunPipeline(DecompressJob* job, const pack_header* h);
-ULONG RunSingleThreaded(DecompressJob* job, const pack_header* h);
+// with_upkeep: the dictionary's upkeep on a thread of its own.
+ULONG RunSingleThreaded(DecompressJob* job, const pack_header* h, int with_upkeep);
 
 // For a following 2.0 entry met in the stream: keeps the status like the
 // entry walk does, then prepares the entry's target. Returns 0 with

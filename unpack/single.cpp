@@ -1,12 +1,14 @@
-// The single-threaded decompressor for real mode: one input buffer read
-// synchronously, one output window written out when it holds 65,535 bytes
-// and at each end code. The stream handling is the pipeline's, zero groups
-// after the padding included.
+// The decompressor without a reader or a writer thread, for real mode and
+// for few processors: one input buffer read synchronously, one output
+// window written out when it holds 65,535 bytes and at each end code; the
+// dictionary's upkeep in line or on a thread of its own. The stream
+// handling is the pipeline's, zero groups after the padding included.
 #include <string.h>
 
 #include "lzw_decode.h"
 #include "restore.h"
 #include "stream_run.h"
+#include "upkeep_thread.h"
 #include "unpack_run.h"
 
 namespace {
@@ -61,6 +63,7 @@ ULONG StreamEnded(void*, int, int file_done) {
 ULONG NothingToWait(void*) { return 0; }
 
 ULONG NextStream(void*, const pack_header* hdr, int ea_next) {
+  KeepUpkeepThreadIfItPays(&S.run.dec);
   S.ea_mode = ea_next;
   S.job->file_complete = 0;
   if (hdr == NULL) return 0;
@@ -72,7 +75,7 @@ ULONG NextStream(void*, const pack_header* hdr, int ea_next) {
 
 }  // namespace
 
-ULONG RunSingleThreaded(DecompressJob* job, const pack_header* h) {
+ULONG RunSingleThreaded(DecompressJob* job, const pack_header* h, int with_upkeep) {
   S.job = job;
   S.ea_mode = job->ea_pass;
   S.w.base = S.window;
@@ -81,9 +84,11 @@ ULONG RunSingleThreaded(DecompressJob* job, const pack_header* h) {
   S.w.gen = 0;
   StartWindow(EA_LIMIT);
   StreamRunIo io = {NULL, ReadInput, StreamEnded, NothingToWait, NextStream};
+  if (with_upkeep) StartUpkeepThread(&S.run.dec);
   ULONG rc = StreamRunDecode(&S.run, h, job->ea_pass, job->single_file, &S.w, &io);
+  StopUpkeepThread(&S.run.dec);
   job->next_file_offset = S.run.hdr.ver == PACK_VER_20 ? S.run.hdr.next_file_offset : 0;
-  if (rc == 0 || (job->file_complete && rc != RUN_PREPARE_FAILED)) {
+  if (rc == 0 || (job->file_complete && rc != RUN_PREPARE_FAILED && !S.run.follower_missing)) {
     ULONG fin = FinalizeFile(&job->out, S.run.hdr.date, S.run.hdr.time, S.run.hdr.attribute, job->restored);
     if (rc == 0) rc = fin;
   }

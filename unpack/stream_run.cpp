@@ -91,28 +91,63 @@ static ULONG ReadFollowingHeader(StreamRun* r, StreamRunIo* io, const BYTE* grou
   return 0;
 }
 
+static ULONG CountingFull(void* ctx) {
+  StreamRun* r = (StreamRun*)ctx;
+  r->stream_bytes += r->window->pos - r->span_pos;
+  ULONG err = r->owner_full(r->owner_ctx);
+  r->span_pos = r->window->pos;
+  return err;
+}
+
+static void StartCounting(StreamRun* r) {
+  r->stream_bytes = 0;
+  r->span_pos = r->window->pos;
+}
+
+static ULONG Decode(StreamRun* r, const pack_header* hdr, int ea_pass, int single_file, StreamRunIo* io);
+
 ULONG StreamRunDecode(StreamRun* r, const pack_header* hdr, int ea_pass, int single_file,
                       LzwWindow* w, StreamRunIo* io) {
   r->window = w;
+  r->owner_full = w->full;
+  r->owner_ctx = w->ctx;
+  w->full = CountingFull;
+  w->ctx = r;
+  ULONG err = Decode(r, hdr, ea_pass, single_file, io);
+  w->full = r->owner_full;
+  w->ctx = r->owner_ctx;
+  return err;
+}
+
+static ULONG Decode(StreamRun* r, const pack_header* hdr, int ea_pass, int single_file, StreamRunIo* io) {
   r->hdr = *hdr;
   r->ea_mode = ea_pass;
   r->single_file = single_file;
   r->next = r->end = r->span_start = NULL;
   r->span_base = 0;
   r->streams = 0;
+  r->follower_missing = 0;
   BYTE group[4];
   ULONG lead_len = 0;
   for (;;) {
     LzwDecoderReset(&r->dec);
+    StartCounting(r);
     ULONG err = DecodeStream(r, io, group, lead_len);
     if (err != 0) return err;
     r->streams++;
+    // A 2.0 entry states its size: a data stream of another length is damaged.
+    unsigned long long bytes = r->stream_bytes + (r->window->pos - r->span_pos);
+    if (!r->ea_mode && r->hdr.ver == PACK_VER_20 && bytes != r->hdr.file_size) return LZW_DATA_ERROR;
     int last = StreamIsLast(&r->hdr, r->ea_mode, r->single_file);
     int file_done = r->ea_mode || r->hdr.ea_offset == 0;
     err = io->stream_ended(io->ctx, last, file_done);
     if (err != 0 || last) return err;
     err = SkipPadding(r, io, group);
-    if (err == 0) err = io->wait_written(io->ctx);
+    if (err != 0) {
+      r->follower_missing = 1;
+      return err;
+    }
+    err = io->wait_written(io->ctx);
     if (err != 0) return err;
     if (IsHeader20Start(group)) {
       pack_header next_hdr;

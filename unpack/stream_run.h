@@ -41,13 +41,25 @@ struct StreamRun {
   const BYTE* span_start;
   unsigned long long span_base;  // run offset of span_start
   ULONG streams;     // streams ended in this run
+  // The input ended, or could not be read, after a stream whose entry
+  // promised more (a next_file_offset that leads nowhere): that entry is
+  // damaged, complete as its file may look.
+  int follower_missing;
+  // Bytes of the current stream: those handed on in earlier spans, and
+  // where the window's current span began. The run sits between the
+  // window and its owner's full() to count them.
+  unsigned long long stream_bytes;
+  ULONG span_pos;
+  ULONG (*owner_full)(void* ctx);
+  void* owner_ctx;
 };
 
 // Decodes from the first stream of an entry (the input starts exactly
 // there) until the last stream of the run has been handed on. hdr is the
 // entry's header; ea_pass: the first stream is an EA stream. Returns 0 or
-// the first error (LZW_DATA_ERROR for corrupt input, RUN_PREPARE_FAILED,
-// or a code from the owner). Every loop is bounded by the input.
+// the first error (LZW_DATA_ERROR for corrupt input, among it a 2.0 data
+// stream whose length is not the entry's file_size; RUN_PREPARE_FAILED; or
+// a code from the owner). Every loop is bounded by the input.
 ULONG StreamRunDecode(StreamRun* r, const pack_header* hdr, int ea_pass, int single_file,
                       LzwWindow* w, StreamRunIo* io);
 

@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <limits.h>
 #include <linux/futex.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -20,22 +19,6 @@ bool futex_wait(std::atomic<uint32_t>* word, uint32_t expected, const timespec* 
 
 void futex_wake_all(std::atomic<uint32_t>* word) {
   syscall(SYS_futex, (uint32_t*)word, FUTEX_WAKE | FUTEX_PRIVATE_FLAG, INT_MAX, NULL, NULL, 0);
-}
-
-void doze_us(unsigned long us) {
-  static thread_local bool slack_set = false;
-  if (!slack_set) {
-    prctl(PR_SET_TIMERSLACK, 1000UL);  // nanoseconds
-    slack_set = true;
-  }
-  timespec t = {0, (long)us * 1000L};
-  nanosleep(&t, NULL);
-}
-
-bool deadline_passed(const timespec* deadline) {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec > deadline->tv_sec || (now.tv_sec == deadline->tv_sec && now.tv_nsec >= deadline->tv_nsec);
 }
 
 timespec deadline_after_ms(unsigned long ms) {

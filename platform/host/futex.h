@@ -13,13 +13,6 @@ namespace os2 {
 bool futex_wait(std::atomic<uint32_t>* word, uint32_t expected, const timespec* deadline);
 void futex_wake_all(std::atomic<uint32_t>* word);
 
-// Sleeps about us microseconds (the thread's timer slack is made small the
-// first time, so that a short sleep stays short).
-void doze_us(unsigned long us);
-
-// Whether the CLOCK_MONOTONIC time *deadline has passed.
-bool deadline_passed(const timespec* deadline);
-
 // The CLOCK_MONOTONIC time ms milliseconds from now.
 timespec deadline_after_ms(unsigned long ms);
 

@@ -34,6 +34,12 @@ long now_ns() {
   return (long)t.tv_sec * 1000000000L + t.tv_nsec;
 }
 
+bool passed(const timespec* deadline) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec > deadline->tv_sec || (now.tv_sec == deadline->tv_sec && now.tv_nsec >= deadline->tv_nsec);
+}
+
 void futex_wake_count(std::atomic<uint32_t>* word, int n) {
   syscall(SYS_futex, (uint32_t*)word, FUTEX_WAKE | FUTEX_PRIVATE_FLAG, n, NULL, NULL, 0);
 }
@@ -65,7 +71,7 @@ bool Parker::wait(const timespec* deadline) {
         }
         cpu_relax();
       }
-      if (now_ns() >= until || (deadline && deadline_passed(deadline))) break;
+      if (now_ns() >= until || (deadline && passed(deadline))) break;
     }
   }
   uint32_t expected = kEmpty;
@@ -79,7 +85,7 @@ bool Parker::wait(const timespec* deadline) {
       m_state.store(kEmpty, std::memory_order_relaxed);
       return true;
     }
-    if (!in_time || (deadline && deadline_passed(deadline))) {
+    if (!in_time || (deadline && passed(deadline))) {
       expected = kSleeping;
       if (m_state.compare_exchange_strong(expected, kEmpty, std::memory_order_acq_rel)) return false;
       m_state.store(kEmpty, std::memory_order_relaxed);

@@ -23,19 +23,12 @@ namespace {
 
 // The event state word: the post count and two flags. A waiter sets
 // kSleeping, only while the event is reset, before it sleeps on the word;
-// the post that finds it set wakes every sleeper.
+// the post that finds it set wakes every sleeper. A waiter sleeps at once:
+// on a machine with few processors any spinning or dozing takes the time of
+// the very thread it waits for.
 constexpr uint32_t kCount = 0xFFFF;
 constexpr uint32_t kPosted = 1u << 16;
 constexpr uint32_t kSleeping = 1u << 17;
-
-// Before it sleeps on the word, a waiter dozes for a while: it looks at the
-// word between sleeps this short. A post to a dozing waiter is then only
-// a store, without the system call that wakes a sleeper, which on a
-// virtual machine costs the posting thread microseconds; threads that hand
-// buffers to each other do so thousands of times a second, and each then
-// waits far less than the dozing time.
-constexpr unsigned long kDozeStepUs = 10;
-constexpr int kDozeSteps = 100;
 
 // Each record on cache lines of its own, so that the threads using one
 // event do not disturb those using its neighbours.
@@ -223,10 +216,6 @@ APIRET event_wait(HEV h, ULONG timeout) {
   timespec deadline = {};
   if (timeout != SEM_INDEFINITE_WAIT) deadline = deadline_after_ms(timeout);
   APIRET rc = NO_ERROR;
-  for (int i = 0; i < kDozeSteps && !(s->state.load(std::memory_order_acquire) & kPosted); i++) {
-    if (timeout != SEM_INDEFINITE_WAIT && deadline_passed(&deadline)) break;
-    doze_us(kDozeStepUs);
-  }
   for (;;) {
     uint32_t w = s->state.load(std::memory_order_acquire);
     if (w & kPosted) break;

@@ -2,6 +2,7 @@
 // table from C: on; memory values come from the host, capped to 32 bits.
 #include "host/sysinfo.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <time.h>
@@ -48,6 +49,13 @@ ULONG sys_value(ULONG index) {
     case QSV_MAX_COMP_LENGTH: return CCHMAXPATHCOMP - 1;
     case QSV_FOREGROUND_FS_SESSION: return 1;
     case QSV_FOREGROUND_PROCESS: return (ULONG)getpid();
+    case QSV_NUMPROCESSORS: {
+      // Those of the affinity mask (taskset, cgroups), not those online.
+      cpu_set_t set;
+      if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+      int n = CPU_COUNT(&set);
+      return n > 0 ? (ULONG)n : 1;
+    }
     default: return 0;
   }
 }

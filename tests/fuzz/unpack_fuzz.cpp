@@ -1,8 +1,10 @@
 // Fuzz target: the header walk and the decoding run over one packed file
 // held in memory. The first input byte chooses how the input is cut into
 // spans (as the reader's buffers would cut it); the rest is the file. Each
-// input is decoded twice, with the dictionary's upkeep in line and on a
-// thread of its own: both must end alike with the same bytes.
+// input is decoded four times, with the dictionary's upkeep in line and on
+// a thread of its own, each with the short path for literal codes taken
+// only where it pays and taken always: all must end alike with the same
+// bytes.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -144,6 +146,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Upkeep.start(&S.dec);
   Outcome upkept = Decode(data, size);
   Upkeep.stop();
-  if (in_line.result != upkept.result || in_line.bytes != upkept.bytes || in_line.hash != upkept.hash) abort();
+  // The short path for literal codes, which the decoder takes only where
+  // nearly every code is one, taken for every code.
+  S.dec.literal_force = 1;
+  Outcome in_line_literals = Decode(data, size);
+  Upkeep.start(&S.dec);
+  Upkeep.upkeep.literal_force = 1;
+  Outcome upkept_literals = Decode(data, size);
+  Upkeep.stop();
+  S.dec.literal_force = 0;
+  for (const Outcome& o : {upkept, in_line_literals, upkept_literals})
+    if (in_line.result != o.result || in_line.bytes != o.bytes || in_line.hash != o.hash) abort();
   return 0;
 }

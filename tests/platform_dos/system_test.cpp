@@ -1,5 +1,6 @@
 // Ctrl+C handling, national language support, machine mode, memory,
 // environment, child programs and modules.
+#include <sched.h>
 #include <gtest/gtest.h>
 #include <os2.h>
 #include <signal.h>
@@ -232,6 +233,21 @@ TEST(SysInfo, ValuesClockAndHandleTypes) {
   EXPECT_EQ(v[0], 20u);
   EXPECT_EQ(DosQuerySysInfo(QSV_MS_COUNT, QSV_TIME_LOW, v, 4), (APIRET)ERROR_BUFFER_OVERFLOW);
   EXPECT_EQ(DosQuerySysInfo(0, 1, v, sizeof v), (APIRET)ERROR_INVALID_PARAMETER);
+  // The processors are those the thread may run on.
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  ASSERT_EQ(DosQuerySysInfo(QSV_NUMPROCESSORS, QSV_NUMPROCESSORS, v, sizeof v), (APIRET)NO_ERROR);
+  EXPECT_EQ(v[0], (ULONG)CPU_COUNT(&all));
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  ASSERT_EQ(DosQuerySysInfo(QSV_NUMPROCESSORS, QSV_NUMPROCESSORS, v, sizeof v), (APIRET)NO_ERROR);
+  EXPECT_EQ(v[0], 1u);
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
   DATETIME dt;
   ASSERT_EQ(DosGetDateTime(&dt), (APIRET)NO_ERROR);
   EXPECT_GE(dt.year, 2020);

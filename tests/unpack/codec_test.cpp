@@ -185,6 +185,14 @@ std::vector<RoundTripCase> round_trip_cases() {
   std::vector<uint8_t> tail = BinaryLike(1 << 20, 8);
   mixed.insert(mixed.end(), tail.begin(), tail.end());
   cases.push_back({"text, zeros, binary", mixed});
+  // Literal codes nearly all, then nearly none, then again: the decoder
+  // changes its way for literals on the way.
+  std::vector<uint8_t> turns = RandomBytes(600000, 14);
+  std::vector<uint8_t> text = TextLike(600000, 15);
+  turns.insert(turns.end(), text.begin(), text.end());
+  std::vector<uint8_t> again = RandomBytes(300000, 16);
+  turns.insert(turns.end(), again.begin(), again.end());
+  cases.push_back({"random, text, random", turns});
   return cases;
 }
 
@@ -198,9 +206,11 @@ TEST_P(RoundTrip, EncoderOutputDecodesBackByteForByte) {
     EXPECT_TRUE(ref == rc.data) << rc.name << ": the plain decoding differs";
     EXPECT_EQ(ref_used, in.size()) << rc.name;
     size_t used;
-    ASSERT_EQ(DecodeInSteps(&g_decoder, &g_harness, in, 0, &used), LZW_ENDED) << rc.name;
-    EXPECT_TRUE(g_harness.out == rc.data) << rc.name;
-    EXPECT_EQ(used, in.size()) << rc.name;
+    for (size_t step : {(size_t)0, (size_t)24576}) {
+      ASSERT_EQ(DecodeInSteps(&g_decoder, &g_harness, in, step, &used), LZW_ENDED) << rc.name;
+      EXPECT_TRUE(g_harness.out == rc.data) << rc.name << " in steps of " << step;
+      EXPECT_EQ(used, in.size()) << rc.name;
+    }
   }
 }
 
@@ -244,25 +254,33 @@ TEST_P(RoundTrip, SmallSpansAndOddInputStepsChangeNothing) {
 
 TEST_P(RoundTrip, MutatedStreamsDecodeAsThePlainWayDoes) {
   // Random damage: the fast decoder fails exactly when the plain decoding
-  // fails and otherwise writes the same bytes.
-  std::vector<uint8_t> data = BinaryLike(150000, 11);
-  std::vector<uint8_t> good = encode(data);
-  std::mt19937 rng(12);
-  for (int round = 0; round < 100; round++) {
-    std::vector<uint8_t> in = good;
-    for (int k = 0; k < 3; k++) in[rng() % in.size()] ^= (uint8_t)(1 + rng() % 255);
-    std::vector<uint8_t> ref;
-    size_t ref_used = 0, used = 0;
-    bool ok = ReferenceDecode(in.data(), in.size(), &ref, &ref_used);
-    int r = DecodeInSteps(&g_decoder, &g_harness, in, 0, &used);
-    if (ok) {
-      ASSERT_EQ(r, LZW_ENDED) << round;
-      EXPECT_EQ(used, ref_used) << round;
-      EXPECT_TRUE(g_harness.out == ref) << round;
-    } else {
-      EXPECT_NE(r, LZW_ENDED) << round;
+  // fails and otherwise writes the same bytes; for code-like data and for
+  // data of nearly only literal codes, and for code-like data with the
+  // short path for literals taken for every code.
+  for (int kind = 0; kind < 3; kind++) {
+    std::vector<uint8_t> data = kind == 1 ? RandomBytes(150000, 17) : BinaryLike(150000, 11);
+    std::vector<uint8_t> good = encode(data);
+    std::mt19937 rng(12 + kind);
+    g_decoder.literal_force = kind == 2;
+    for (int round = 0; round < 100; round++) {
+      std::vector<uint8_t> in = good;
+      for (int k = 0; k < 3; k++) in[rng() % in.size()] ^= (uint8_t)(1 + rng() % 255);
+      std::vector<uint8_t> ref;
+      size_t ref_used = 0, used = 0;
+      bool ok = ReferenceDecode(in.data(), in.size(), &ref, &ref_used);
+      // In pieces of the reader's size, as the decoder in line then
+      // chooses its way for literals piece by piece.
+      int r = DecodeInSteps(&g_decoder, &g_harness, in, kind == 0 ? 0 : 24576, &used);
+      if (ok) {
+        ASSERT_EQ(r, LZW_ENDED) << kind << " " << round;
+        EXPECT_EQ(used, ref_used) << kind << " " << round;
+        EXPECT_TRUE(g_harness.out == ref) << kind << " " << round;
+      } else {
+        EXPECT_NE(r, LZW_ENDED) << kind << " " << round;
+      }
     }
   }
+  g_decoder.literal_force = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Decode, ::testing::Values(0, 1), ModeName);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
@@ -33,6 +34,17 @@ ProcResult RunProgram(const std::vector<std::string>& argv, const ProcOptions& o
     for (const std::string& e : opt.env) putenv(strdup(e.c_str()));
     if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0) _exit(126);
     setpgid(0, 0);
+    if (opt.cpus > 0) {
+      cpu_set_t all, some;
+      CPU_ZERO(&some);
+      if (sched_getaffinity(0, sizeof all, &all) != 0) _exit(125);
+      for (int cpu = 0, n = 0; cpu < CPU_SETSIZE && n < opt.cpus; cpu++)
+        if (CPU_ISSET(cpu, &all)) {
+          CPU_SET(cpu, &some);
+          n++;
+        }
+      if (sched_setaffinity(0, sizeof some, &some) != 0) _exit(125);
+    }
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

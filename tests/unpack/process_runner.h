@@ -18,6 +18,7 @@ struct ProcOptions {
   std::string cwd;
   std::string interrupt_when;    // send SIGINT once stdout holds this text
   int timeout_seconds = 60;
+  int cpus = 0;                  // > 0: the child may run on this many of the test's processors
 };
 
 ProcResult RunProgram(const std::vector<std::string>& argv, const ProcOptions& opt = ProcOptions());

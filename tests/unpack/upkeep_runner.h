@@ -12,6 +12,7 @@ struct UpkeepRunner {
   std::mutex lock;
   std::condition_variable cv;
   bool posted = false;
+  bool made_posted = false;
   std::thread thread;
   LzwDecoder* decoder = nullptr;
 
@@ -19,7 +20,7 @@ struct UpkeepRunner {
     UpkeepRunner* r = (UpkeepRunner*)ctx;
     std::lock_guard<std::mutex> hold(r->lock);
     r->posted = true;
-    r->cv.notify_one();
+    r->cv.notify_all();
   }
   static void wait(void* ctx) {
     UpkeepRunner* r = (UpkeepRunner*)ctx;
@@ -27,8 +28,20 @@ struct UpkeepRunner {
     r->cv.wait(hold, [r] { return r->posted; });
     r->posted = false;
   }
+  static void wake_made(void* ctx) {
+    UpkeepRunner* r = (UpkeepRunner*)ctx;
+    std::lock_guard<std::mutex> hold(r->lock);
+    r->made_posted = true;
+    r->cv.notify_all();
+  }
+  static void wait_made(void* ctx) {
+    UpkeepRunner* r = (UpkeepRunner*)ctx;
+    std::unique_lock<std::mutex> hold(r->lock);
+    r->cv.wait(hold, [r] { return r->made_posted; });
+    r->made_posted = false;
+  }
   void start(LzwDecoder* d) {
-    LzwUpkeepInit(&upkeep, wake, this);
+    LzwUpkeepInit(&upkeep, wake, wake_made, wait_made, this);
     thread = std::thread([this] { LzwUpkeepLoop(&upkeep, wait); });
     decoder = d;
     LzwDecoderUseUpkeep(d, &upkeep);

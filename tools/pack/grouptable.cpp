@@ -172,8 +172,8 @@ bool WriteImage(const GroupFile& f, const std::string& dir) {
     input.path = f.host;
     input.stored_name = f.name;
     std::vector<PackInput> in = {input};
-    if (!PackVersion20(&img, in, opt)) return false;
-    bytes.swap(img.bytes);
+    if (!OpenImage(&img, dir + "/" + f.name)) return false;
+    return FinishImage(&img, PackVersion20(&img, in, opt));
   } else {
     std::ifstream src(f.host, std::ios::binary);
     if (!src) return Fail(f.host, "cannot be read");

@@ -3,79 +3,215 @@
 // byte), find the longest known string, then attach. The match may run
 // through the entry being recycled, because the decoder still sees its old
 // string when it reads this code.
+//
+// The table behaves as a map from key to entry: keying an entry replaces
+// whatever entry had the key (which then counts as unkeyed), and unkeying
+// removes the entry's own key.
 #include "lzw_encode.h"
 #include <string.h>
 
-static ULONG KeyOf(const LzwDict* d, USHORT x) { return ((ULONG)d->e[x].parent << 8) | d->last_byte[x]; }
+enum { HASH_MASK = LZW_HASH_SLOTS - 1 };
 
-static void Unkey(LzwEncoder* e, USHORT entry) {
-  if (!e->keyed[entry]) return;
+static inline ULONG KeyOf(const LzwDict* d, ULONG x) { return ((ULONG)d->e[x].parent << 8) | d->last_byte[x]; }
+
+static inline ULONG Home(ULONG key) { return (key * 0x9E3779B1u) >> (32 - 16); }
+
+static_assert(LZW_HASH_SLOTS == 1 << 16, "Home() takes 16 bits");
+
+static inline ULONG Lookup(const LzwEncoder* e, ULONG key) {
+  for (ULONG i = Home(key);; i = (i + 1) & HASH_MASK) {
+    uint32_t s = e->slot[i];
+    if (s == 0) return 0;
+    if ((s >> 12) == key) return s & 0xFFF;
+  }
+}
+
+static inline __attribute__((always_inline)) void Key(LzwEncoder* e, ULONG entry) {
   ULONG key = KeyOf(&e->dict, entry);
-  if (e->child[key] == entry) e->child[key] = 0;
+  ULONG i = Home(key);
+  while (e->slot[i] != 0 && (e->slot[i] >> 12) != key) i = (i + 1) & HASH_MASK;
+  if (e->slot[i] != 0) e->keyed[e->slot[i] & 0xFFF] = 0;  // the key named another entry
+  e->slot[i] = (uint32_t)(key << 12 | entry);
+  e->slot_of[entry] = (USHORT)i;
+  e->keyed[entry] = 1;
+}
+
+// Removes the entry keyed at slot i; later slots of the same cluster move
+// back where their probe sequence still finds them.
+static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG entry) {
+  if (!e->keyed[entry]) return;
   e->keyed[entry] = 0;
+  ULONG i = e->slot_of[entry];
+  ULONG j = i;
+  for (;;) {
+    j = (j + 1) & HASH_MASK;
+    uint32_t s = e->slot[j];
+    if (s == 0) break;
+    ULONG home = Home(s >> 12);
+    // s may move to i when its home does not lie cyclically in (i, j].
+    if (((j - home) & HASH_MASK) >= ((j - i) & HASH_MASK)) {
+      e->slot[i] = s;
+      e->slot_of[s & 0xFFF] = (USHORT)i;
+      i = j;
+    }
+  }
+  e->slot[i] = 0;
 }
 
 void LzwEncoderInit(LzwEncoder* e) {
-  memset(e->child, 0, sizeof e->child);
+  memset(e->slot, 0, sizeof e->slot);
   memset(e->keyed, 0, sizeof e->keyed);
   LzwReset(&e->dict);
+  e->matching = 0;
+  e->half = 0;
+  e->out_len = 0;
 }
 
-static void StartStream(LzwEncoder* e) {
-  for (int k = LZW_FIRST_ENTRY; k < LZW_ENTRIES; k++) Unkey(e, (USHORT)k);
-  LzwReset(&e->dict);
+static inline void PutByte3(LzwEncoder* e, BYTE a, BYTE b, BYTE c) {
+  if (e->out_len > LZW_ENCODE_OUT - 3) {
+    e->flush(e->ctx, e->out, e->out_len);
+    e->out_len = 0;
+  }
+  BYTE* p = e->out + e->out_len;
+  p[0] = a;
+  p[1] = b;
+  p[2] = c;
+  e->out_len += 3;
 }
 
-struct CodeWriter {
-  std::vector<BYTE>* out;
-  int half;  // a first code is waiting for its partner
-  USHORT first;
-};
-
-static void PutCode(CodeWriter* w, USHORT code) {
-  if (!w->half) {
-    w->first = code;
-    w->half = 1;
-    if (code == LZW_END_CODE) {
-      // The end code as a group's first code: the stream ends with b1.
-      w->out->push_back(0);
-      w->out->push_back(0);
-      w->half = 0;
-    }
+static inline void PutCode(LzwEncoder* e, ULONG code) {
+  if (!e->half) {
+    e->first = (USHORT)code;
+    e->half = 1;
     return;
   }
-  w->out->push_back((BYTE)(w->first >> 4));
-  w->out->push_back((BYTE)(((w->first & 0x0F) << 4) | (code >> 8)));
-  w->out->push_back((BYTE)(code & 0xFF));
-  w->half = 0;
+  ULONG first = e->first;
+  PutByte3(e, (BYTE)(first >> 4), (BYTE)(((first & 0x0F) << 4) | (code >> 8)), (BYTE)(code & 0xFF));
+  e->half = 0;
 }
 
-void LzwEncodeStream(LzwEncoder* e, const BYTE* data, size_t size, std::vector<BYTE>* out) {
-  StartStream(e);
+void LzwEncodeBegin(LzwEncoder* e, void (*flush)(void* ctx, const BYTE* bytes, size_t count), void* ctx) {
+  // Every entry from 257 on is unkeyed at a stream's start, and literals
+  // never are keyed: the table starts empty.
+  memset(e->slot, 0, sizeof e->slot);
+  memset(e->keyed, 0, sizeof e->keyed);
+  LzwReset(&e->dict);
+  e->matching = 0;
+  e->literal_path = 0;
+  e->half = 0;
+  e->out_len = 0;
+  e->flush = flush;
+  e->ctx = ctx;
+}
+
+// The code c is chosen, with n the entry it creates. With literals, a
+// literal code attaches without the leaf-list step it never takes (its
+// child count never falls below one; checked all the same), as the
+// decoder's short path does: worth its branch only where nearly every code
+// is a literal.
+template <int kLiterals>
+static inline __attribute__((always_inline)) void Emit(LzwEncoder* e, ULONG c, ULONG n) {
+  PutCode(e, c);
+  Unkey(e, n);
   LzwDict* d = &e->dict;
-  CodeWriter w = {out, 0, 0};
+  if (kLiterals && c <= LZW_LITERALS && d->e[c].child_count != 0) {
+    d->e[c].child_count++;
+    LzwLeafAppendIf(d->e, &d->cur, n, 1);
+    d->e[n].parent = (USHORT)c;
+    d->e[n].child_count = 0;
+    d->cur.pending = n;
+    return;
+  }
+  LzwAttach(d, (USHORT)c, (USHORT)n);
+}
+
+enum { LITERAL_SHARE_PERCENT = 80 };
+
+template <int kLiterals>
+static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
+  LzwDict* d = &e->dict;
   size_t i = 0;
-  while (i < size) {
-    USHORT n = LzwChooseNew(d);
-    BYTE f = data[i];
-    USHORT p = (USHORT)d->cur.pending;
-    d->last_byte[p] = f;
-    if (p != 0 && d->e[p].parent != p) {
-      e->child[KeyOf(d, p)] = p;
-      e->keyed[p] = 1;
+  ULONG codes = 0, literals = 0;
+  if (e->matching) {
+    ULONG c = e->c;
+    while (i < size) {
+      ULONG x = Lookup(e, c << 8 | data[i]);
+      if (x == 0) break;
+      c = x;
+      i++;
     }
-    USHORT c = (USHORT)(f + 1);
+    if (i == size) {
+      e->c = (USHORT)c;
+      return;
+    }
+    e->matching = 0;
+    Emit<kLiterals>(e, c, e->n);
+  }
+  while (i < size) {
+    ULONG n = kLiterals && d->cur.last_code == LZW_LAST_CODE ? LzwStepRecycleMostlyLiterals(d->e, &d->cur)
+                                                              : LzwChooseNew(d);
+    BYTE f = data[i];
+    ULONG p = d->cur.pending;
+    d->last_byte[p] = f;
+    if (p != 0 && d->e[p].parent != p) Key(e, p);
+    ULONG c = (ULONG)f + 1;
     size_t k = i + 1;
     while (k < size) {
-      USHORT x = e->child[((ULONG)c << 8) | data[k]];
+      ULONG x = Lookup(e, c << 8 | data[k]);
       if (x == 0) break;
       c = x;
       k++;
     }
-    PutCode(&w, c);
-    Unkey(e, n);
-    LzwAttach(d, c, n);
+    if (k == size) {
+      // The next piece may continue the string.
+      e->matching = 1;
+      e->c = (USHORT)c;
+      e->n = (USHORT)n;
+      break;
+    }
+    codes++;
+    literals += c <= LZW_LITERALS;
+    Emit<kLiterals>(e, c, n);
     i = k;
   }
-  PutCode(&w, LZW_END_CODE);
+  if (codes >= 512) e->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
+}
+
+void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
+  if (e->literal_path)
+    FeedOf<1>(e, data, size);
+  else
+    FeedOf<0>(e, data, size);
+}
+
+void LzwEncodeEnd(LzwEncoder* e) {
+  if (e->matching) {
+    e->matching = 0;
+    Emit<0>(e, e->c, e->n);
+  }
+  if (e->half) {
+    // The end code as a group's second code.
+    PutCode(e, LZW_END_CODE);
+  } else {
+    // As a group's first code: the stream ends with b1.
+    if (e->out_len > LZW_ENCODE_OUT - 2) {
+      e->flush(e->ctx, e->out, e->out_len);
+      e->out_len = 0;
+    }
+    e->out[e->out_len++] = 0;
+    e->out[e->out_len++] = 0;
+  }
+  if (e->out_len > 0) e->flush(e->ctx, e->out, e->out_len);
+  e->out_len = 0;
+}
+
+static void AppendTo(void* ctx, const BYTE* bytes, size_t count) {
+  std::vector<BYTE>* out = (std::vector<BYTE>*)ctx;
+  out->insert(out->end(), bytes, bytes + count);
+}
+
+void LzwEncodeStream(LzwEncoder* e, const BYTE* data, size_t size, std::vector<BYTE>* out) {
+  LzwEncodeBegin(e, AppendTo, out);
+  LzwEncodeFeed(e, data, size);
+  LzwEncodeEnd(e);
 }

@@ -1,23 +1,153 @@
 #include "pack_layout.h"
 
-void PutWord(std::vector<BYTE>* out, USHORT v) {
-  out->push_back((BYTE)(v & 0xFF));
-  out->push_back((BYTE)(v >> 8));
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+enum { WRITE_AT = 1 << 20, READ_PIECE = 1 << 16 };
+
+static bool WriteAll(int fd, const BYTE* bytes, size_t count, off_t at) {
+  while (count > 0) {
+    ssize_t n = pwrite(fd, bytes, count, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    count -= (size_t)n;
+    at += n;
+  }
+  return true;
 }
 
-void PutDword(std::vector<BYTE>* out, ULONG v) {
-  for (int k = 0; k < 4; k++) out->push_back((BYTE)(v >> (8 * k)));
+static void Flush(PackImage* img) {
+  if (img->bytes.empty()) return;
+  if (!img->failed && !WriteAll(img->fd, img->bytes.data(), img->bytes.size(), (off_t)img->base)) {
+    fprintf(stderr, "pack: %s: %s\n", img->path.c_str(), strerror(errno));
+    img->failed = true;
+  }
+  img->base += img->bytes.size();
+  img->bytes.clear();
 }
 
-void SetDword(std::vector<BYTE>* out, size_t at, ULONG v) {
-  for (int k = 0; k < 4; k++) (*out)[at + k] = (BYTE)(v >> (8 * k));
+static void FlushIfFull(PackImage* img) {
+  if (img->bytes.size() >= WRITE_AT) Flush(img);
+}
+
+bool OpenImage(PackImage* img, const std::string& path) {
+  img->path = path;
+  img->temp_path = path + ".partXXXXXX";
+  std::vector<char> name(img->temp_path.begin(), img->temp_path.end());
+  name.push_back(0);
+  img->fd = mkstemp(name.data());
+  if (img->fd < 0) {
+    fprintf(stderr, "pack: cannot write %s: %s\n", path.c_str(), strerror(errno));
+    return false;
+  }
+  img->temp_path = name.data();
+  // mkstemp makes the file for its owner alone; give it the mode a new
+  // file gets.
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(img->fd, 0666 & ~mask);
+  img->bytes.reserve(WRITE_AT + LZW_ENCODE_OUT);
+  return true;
+}
+
+bool FinishImage(PackImage* img, bool ok) {
+  if (img->fd < 0) return false;
+  if (ok) Flush(img);
+  ok = ok && !img->failed;
+  if (close(img->fd) != 0 && ok) {
+    fprintf(stderr, "pack: %s: %s\n", img->path.c_str(), strerror(errno));
+    ok = false;
+  }
+  img->fd = -1;
+  if (ok && rename(img->temp_path.c_str(), img->path.c_str()) != 0) {
+    fprintf(stderr, "pack: cannot write %s: %s\n", img->path.c_str(), strerror(errno));
+    ok = false;
+  }
+  if (!ok) unlink(img->temp_path.c_str());
+  return ok;
+}
+
+size_t ImageSize(const PackImage* img) { return img->base + img->bytes.size(); }
+
+void PutWord(PackImage* img, USHORT v) {
+  img->bytes.push_back((BYTE)(v & 0xFF));
+  img->bytes.push_back((BYTE)(v >> 8));
+}
+
+void PutDword(PackImage* img, ULONG v) {
+  for (int k = 0; k < 4; k++) img->bytes.push_back((BYTE)(v >> (8 * k)));
+}
+
+void PutBytes(PackImage* img, const void* bytes, size_t count) {
+  const BYTE* b = (const BYTE*)bytes;
+  img->bytes.insert(img->bytes.end(), b, b + count);
+  FlushIfFull(img);
+}
+
+void SetDword(PackImage* img, size_t at, ULONG v) {
+  BYTE b[4];
+  for (int k = 0; k < 4; k++) b[k] = (BYTE)(v >> (8 * k));
+  for (int k = 0; k < 4; k++) {
+    if (at + k >= img->base) {
+      img->bytes[at + k - img->base] = b[k];
+    } else if (!img->failed && !WriteAll(img->fd, b + k, 1, (off_t)(at + k))) {
+      fprintf(stderr, "pack: %s: %s\n", img->path.c_str(), strerror(errno));
+      img->failed = true;
+    }
+  }
+}
+
+static void TakeCodes(void* ctx, const BYTE* bytes, size_t count) { PutBytes((PackImage*)ctx, bytes, count); }
+
+static void EndStream(PackImage* img, size_t run_start, const PackOptions& opt) {
+  LzwEncodeEnd(img->encoder);
+  while ((ImageSize(img) - run_start) % 4 != 0) img->bytes.push_back(0);
+  img->bytes.insert(img->bytes.end(), (size_t)opt.zero_groups * 4, 0);
+  FlushIfFull(img);
 }
 
 void AppendStream(PackImage* img, const BYTE* data, size_t size, size_t run_start,
                   const PackOptions& opt) {
-  LzwEncodeStream(img->encoder, data, size, &img->bytes);
-  while ((img->bytes.size() - run_start) % 4 != 0) img->bytes.push_back(0);
-  img->bytes.insert(img->bytes.end(), (size_t)opt.zero_groups * 4, 0);
+  LzwEncodeBegin(img->encoder, TakeCodes, img);
+  LzwEncodeFeed(img->encoder, data, size);
+  EndStream(img, run_start, opt);
+}
+
+bool AppendFileStream(PackImage* img, const PackSource& src, size_t run_start, const PackOptions& opt) {
+  int fd = open(src.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    fprintf(stderr, "pack: %s: %s\n", src.path.c_str(), strerror(errno));
+    return false;
+  }
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  static BYTE piece[READ_PIECE];
+  unsigned long long total = 0;
+  LzwEncodeBegin(img->encoder, TakeCodes, img);
+  bool ok = true;
+  for (;;) {
+    ssize_t n = read(fd, piece, sizeof piece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      fprintf(stderr, "pack: %s: %s\n", src.path.c_str(), strerror(errno));
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    total += (unsigned long long)n;
+    LzwEncodeFeed(img->encoder, piece, (size_t)n);
+  }
+  close(fd);
+  if (ok && total != src.size) {
+    fprintf(stderr, "pack: %s: changed while it was read\n", src.path.c_str());
+    ok = false;
+  }
+  EndStream(img, run_start, opt);
+  return ok;
 }
 
 USHORT EntryFlags(const PackSource& src, const PackOptions& opt) {

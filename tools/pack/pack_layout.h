@@ -25,23 +25,44 @@ struct PackInput {
   std::vector<PackEa> extra_eas = {};  // given on the command line, after the file's own
 };
 
-// Reads the input's file and adds the EAs given for it.
+// Reads the input's metadata (the contents are read as they are packed)
+// and adds the EAs given for it.
 bool ReadInput(const PackInput& in, bool with_eas, PackSource* out);
 
-// The file being written, kept in memory until it is complete.
+// The file being written. Bytes go out in pieces as they are made; the
+// header fields known only later are written in place. The file is made
+// under a temporary name beside the output and takes the output's name
+// only when it is complete.
 struct PackImage {
-  std::vector<BYTE> bytes;
-  LzwEncoder* encoder;
+  std::vector<BYTE> bytes;  // not yet written, from offset base on
+  size_t base = 0;
+  int fd = -1;
+  bool failed = false;
+  std::string path;
+  std::string temp_path;
+  LzwEncoder* encoder = nullptr;
 };
 
-void PutWord(std::vector<BYTE>* out, USHORT v);
-void PutDword(std::vector<BYTE>* out, ULONG v);
-void SetDword(std::vector<BYTE>* out, size_t at, ULONG v);
+// Creates the temporary file; false with a message on stderr.
+bool OpenImage(PackImage* img, const std::string& path);
+// ok: renames the complete file to its path (false with a message when
+// that or a write failed); otherwise removes it.
+bool FinishImage(PackImage* img, bool ok);
+// Offset of the next byte.
+size_t ImageSize(const PackImage* img);
+
+void PutWord(PackImage* img, USHORT v);
+void PutDword(PackImage* img, ULONG v);
+void PutBytes(PackImage* img, const void* bytes, size_t count);
+void SetDword(PackImage* img, size_t at, ULONG v);
 
 // Appends one compressed stream of data, then zero bytes up to the next
 // multiple of four counted from run_start, then the extra zero groups.
 void AppendStream(PackImage* img, const BYTE* data, size_t size, size_t run_start,
                   const PackOptions& opt);
+// The same for the contents of the source's file, read in pieces; false
+// with a message when it cannot be read or its size is not src.size.
+bool AppendFileStream(PackImage* img, const PackSource& src, size_t run_start, const PackOptions& opt);
 
 // The layouts; each returns false after a message on stderr.
 bool PackVersion11(PackImage* img, const PackInput& in, const PackOptions& opt);

@@ -164,28 +164,22 @@ int main(int argc, char** argv) {
   }
   if (output.empty()) return BadUsage("no OUTPUT given", NULL);
   if (inputs.empty()) return BadUsage("no FILE given", NULL);
+  // The format is known good before the output is made.
+  if (format != "1.1" && format != "1.2" && format != "1.3" && format != "2.0")
+    return BadUsage("unknown --format", format.c_str());
   static LzwEncoder encoder;
   LzwEncoderInit(&encoder);
   PackImage img;
   img.encoder = &encoder;
+  if (!OpenImage(&img, output)) return 1;
   bool ok;
   if (format == "1.1" || format == "1.2") {
     ok = inputs.size() == 1 && PackVersion11(&img, inputs[0], opt);
   } else if (format == "1.3") {
     ok = inputs.size() == 1 && PackVersion13(&img, inputs[0], opt);
-  } else if (format == "2.0") {
-    ok = PackVersion20(&img, inputs, opt);
   } else {
-    return BadUsage("unknown --format", format.c_str());
+    ok = PackVersion20(&img, inputs, opt);
   }
-  if (!ok) {
-    if (format != "2.0" && inputs.size() != 1) fprintf(stderr, "pack: version %s holds one file\n", format.c_str());
-    return 1;
-  }
-  FILE* f = fopen(output.c_str(), "wb");
-  if (f == NULL || fwrite(img.bytes.data(), 1, img.bytes.size(), f) != img.bytes.size() || fclose(f) != 0) {
-    fprintf(stderr, "pack: cannot write %s\n", output.c_str());
-    return 1;
-  }
-  return 0;
+  if (!ok && format != "2.0" && inputs.size() != 1) fprintf(stderr, "pack: version %s holds one file\n", format.c_str());
+  return FinishImage(&img, ok) ? 0 : 1;
 }

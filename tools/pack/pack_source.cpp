@@ -8,19 +8,9 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
-
-static bool ReadAll(const std::string& path, std::vector<BYTE>* out) {
-  FILE* f = fopen(path.c_str(), "rb");
-  if (f == NULL) return false;
-  BYTE buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
-  bool ok = !ferror(f);
-  fclose(f);
-  return ok;
-}
 
 static bool GetXattr(const std::string& path, const char* name, std::string* value) {
   ssize_t n = getxattr(path.c_str(), name, NULL, 0);
@@ -100,11 +90,12 @@ bool ReadPackSource(const std::string& path, bool with_eas, PackSource* out) {
     fprintf(stderr, "pack: %s: not a readable file\n", path.c_str());
     return false;
   }
-  out->path = path;
-  if (!ReadAll(path, &out->data)) {
+  if (access(path.c_str(), R_OK) != 0) {
     fprintf(stderr, "pack: %s: %s\n", path.c_str(), strerror(errno));
     return false;
   }
+  out->path = path;
+  out->size = (unsigned long long)st.st_size;
   struct tm tm;
   localtime_r(&st.st_mtime, &tm);
   int year = tm.tm_year + 1900 - 1980;

@@ -17,14 +17,15 @@ struct PackEa {
 struct PackSource {
   std::string path;         // host path
   std::string stored_name;  // name in the packed file (backslashes)
-  std::vector<BYTE> data;
+  unsigned long long size = 0;  // of the contents, when the metadata was read
   USHORT date = 0;
   USHORT time = 0;
   USHORT attribute = 0;
   std::vector<PackEa> eas;
 };
 
-// Reads path; false with a message on stderr when it cannot be read.
+// Reads path's metadata; false with a message on stderr when it cannot be
+// read. The contents stay in the file.
 bool ReadPackSource(const std::string& path, bool with_eas, PackSource* out);
 
 // The EAs as the list a packed file carries: a 32-bit total length, then per

@@ -10,15 +10,13 @@ bool PackVersion11(PackImage* img, const PackInput& in, const PackOptions& opt) 
   }
   PackSource src;
   if (!ReadInput(in, false, &src)) return false;
-  std::vector<BYTE>* out = &img->bytes;
-  PutWord(out, 0x96A5);
-  PutWord(out, opt.ver11);
-  PutWord(out, src.date);
-  PutWord(out, src.time);
-  PutWord(out, src.attribute);
+  PutWord(img, 0x96A5);
+  PutWord(img, opt.ver11);
+  PutWord(img, src.date);
+  PutWord(img, src.time);
+  PutWord(img, src.attribute);
   BYTE name[13] = {0};
   memcpy(name, in.stored_name.data(), in.stored_name.size());
-  out->insert(out->end(), name, name + 13);
-  AppendStream(img, src.data.data(), src.data.size(), out->size(), opt);
-  return true;
+  PutBytes(img, name, sizeof name);
+  return AppendFileStream(img, src, ImageSize(img), opt);
 }

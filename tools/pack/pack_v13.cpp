@@ -13,22 +13,25 @@ bool PackVersion13(PackImage* img, const PackInput& in, const PackOptions& opt) 
     fprintf(stderr, "pack: %s: --no-data needs a file with EAs\n", in.path.c_str());
     return false;
   }
-  std::vector<BYTE>* out = &img->bytes;
-  PutWord(out, 0x96A5);
-  PutWord(out, 0xFFFF);
-  PutWord(out, src.date);
-  PutWord(out, src.time);
-  PutWord(out, src.attribute);
-  size_t ea_field = out->size();
-  PutDword(out, 0);
-  out->push_back((BYTE)EntryFlags(src, opt));
-  out->insert(out->end(), in.stored_name.begin(), in.stored_name.end());
-  out->push_back(0);
-  size_t data_start = out->size();
-  if (!opt.no_data) AppendStream(img, src.data.data(), src.data.size(), data_start, opt);
+  PutWord(img, 0x96A5);
+  PutWord(img, 0xFFFF);
+  PutWord(img, src.date);
+  PutWord(img, src.time);
+  PutWord(img, src.attribute);
+  size_t ea_field = ImageSize(img);
+  PutDword(img, 0);
+  BYTE flags = (BYTE)EntryFlags(src, opt);
+  PutBytes(img, &flags, 1);
+  PutBytes(img, in.stored_name.c_str(), in.stored_name.size() + 1);
+  size_t data_start = ImageSize(img);
+  if (!opt.no_data && !AppendFileStream(img, src, data_start, opt)) return false;
   if (!src.eas.empty()) {
-    size_t ea_start = out->size();
-    SetDword(out, ea_field, (ULONG)ea_start);
+    size_t ea_start = ImageSize(img);
+    if (ea_start > 0xFFFFFFFFu) {
+      fprintf(stderr, "pack: %s: too large for a packed file\n", in.path.c_str());
+      return false;
+    }
+    SetDword(img, ea_field, (ULONG)ea_start);
     std::vector<BYTE> list = BuildFeaList(src.eas);
     AppendStream(img, list.data(), list.size(), ea_start, opt);
   }

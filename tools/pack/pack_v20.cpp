@@ -14,8 +14,14 @@ static USHORT NameField(const std::string& name, const PackOptions& opt) {
   return (USHORT)(len + (size_t)opt.name_pad);
 }
 
+// Offsets and sizes are 32-bit in the format.
+static bool Fits(size_t value, const PackInput& in) {
+  if (value <= 0xFFFFFFFFu) return true;
+  fprintf(stderr, "pack: %s: too large for a packed file\n", in.path.c_str());
+  return false;
+}
+
 bool PackVersion20(PackImage* img, const std::vector<PackInput>& inputs, const PackOptions& opt) {
-  std::vector<BYTE>* out = &img->bytes;
   size_t run_start = 0;
   for (size_t i = 0; i < inputs.size(); i++) {
     const PackInput& in = inputs[i];
@@ -26,29 +32,35 @@ bool PackVersion20(PackImage* img, const std::vector<PackInput>& inputs, const P
     }
     PackSource src;
     if (!ReadInput(in, opt.with_eas, &src)) return false;
-    size_t header = out->size();
-    PutWord(out, 0x96A5);
-    PutWord(out, 0xFFFE);
-    PutWord(out, src.date);
-    PutWord(out, src.time);
-    PutWord(out, src.attribute);
-    PutWord(out, EntryFlags(src, opt));
-    PutDword(out, 0);  // ea_offset
-    PutDword(out, (ULONG)src.data.size());
-    PutDword(out, 0);  // next_file_offset
-    PutWord(out, field);
-    out->insert(out->end(), in.stored_name.begin(), in.stored_name.end());
-    out->insert(out->end(), field - in.stored_name.size(), 0);
-    if (i == 0) run_start = out->size();
-    if (!src.data.empty()) AppendStream(img, src.data.data(), src.data.size(), run_start, opt);
+    size_t header = ImageSize(img);
+    if (!Fits(header, in) || !Fits(src.size, in)) return false;
+    PutWord(img, 0x96A5);
+    PutWord(img, 0xFFFE);
+    PutWord(img, src.date);
+    PutWord(img, src.time);
+    PutWord(img, src.attribute);
+    PutWord(img, EntryFlags(src, opt));
+    PutDword(img, 0);  // ea_offset
+    PutDword(img, (ULONG)src.size);
+    PutDword(img, 0);  // next_file_offset
+    PutWord(img, field);
+    std::string name = in.stored_name;
+    name.resize(field, '\0');
+    PutBytes(img, name.data(), name.size());
+    if (i == 0) run_start = ImageSize(img);
+    if (src.size != 0 && !AppendFileStream(img, src, run_start, opt)) return false;
     if (!src.eas.empty()) {
-      SetDword(out, header + 12, (ULONG)out->size());
+      if (!Fits(ImageSize(img), in)) return false;
+      SetDword(img, header + 12, (ULONG)ImageSize(img));
       std::vector<BYTE> list = BuildFeaList(src.eas);
       AppendStream(img, list.data(), list.size(), run_start, opt);
-    } else if (src.data.empty()) {
+    } else if (src.size == 0) {
       AppendStream(img, NULL, 0, run_start, opt);
     }
-    if (i + 1 < inputs.size()) SetDword(out, header + 20, (ULONG)out->size());
+    if (i + 1 < inputs.size()) {
+      if (!Fits(ImageSize(img), in)) return false;
+      SetDword(img, header + 20, (ULONG)ImageSize(img));
+    }
   }
   return true;
 }

@@ -515,7 +515,8 @@ APIRET DosGetNamedSharedMem(PPVOID ppb, PCSZ pszName, ULONG flag);
 #define QSV_MAX_COMP_LENGTH 23
 #define QSV_FOREGROUND_FS_SESSION 24
 #define QSV_FOREGROUND_PROCESS 25
-#define QSV_MAX QSV_FOREGROUND_PROCESS
+#define QSV_NUMPROCESSORS 26  // the processors this process may run on
+#define QSV_MAX QSV_NUMPROCESSORS
 APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf);
 
 typedef struct _DATETIME {

@@ -1,0 +1,282 @@
+// One input, one answer: the restore in line (one processor), the threaded
+// restore (two processors and all of them) and real mode give the same
+// files, the same messages and the same exit code, for sound inputs and
+// for damaged ones; and the faults that once made them differ, each in a
+// fixture of its own.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scratch.h"
+#include "test_data.h"
+
+namespace {
+
+std::string as_string(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+uint32_t Get32(const std::string& b, size_t at) {
+  return (uint8_t)b[at] | (uint8_t)b[at + 1] << 8 | (uint8_t)b[at + 2] << 16 | (uint32_t)(uint8_t)b[at + 3] << 24;
+}
+void Put32(std::string* b, size_t at, uint32_t v) {
+  for (int k = 0; k < 4; k++) (*b)[at + k] = (char)(v >> (8 * k));
+}
+
+// The offsets of the 2.0 headers of a chain, by their next_file_offset.
+std::vector<size_t> Headers(const std::string& b) {
+  std::vector<size_t> at = {0};
+  while (Get32(b, at.back() + 20) != 0) at.push_back(Get32(b, at.back() + 20));
+  return at;
+}
+
+// What a run left: exit code, messages and every file of the directory.
+struct Answer {
+  int exit_code;
+  std::string out, err;
+  std::map<std::string, std::string> files;
+  bool operator==(const Answer& o) const {
+    return exit_code == o.exit_code && out == o.out && err == o.err && files == o.files;
+  }
+};
+
+std::string Describe(const Answer& a) {
+  std::string d = "exit " + std::to_string(a.exit_code) + "\nout: " + a.out + "err: " + a.err + "files:";
+  for (const auto& f : a.files) d += " " + f.first + "(" + std::to_string(f.second.size()) + ")";
+  return d;
+}
+
+struct Form {
+  const char* name;
+  bool real_mode;
+  int cpus;  // 0: all the test's processors
+};
+const Form kInLine = {"in line", false, 1};
+const Form kTwo = {"two processors", false, 2};
+const Form kAll = {"all processors", false, 0};
+const Form kRealMode = {"real mode", true, 0};
+
+class Forms : public ::testing::Test {
+ protected:
+  Scratch s;
+
+  // Restores C:\<pak> into the empty directory dir of drive drive.
+  Answer Restore(const std::string& pak, const Form& f, const std::string& drive = "C:") {
+    std::string host = drive == "C:" ? s.root : s.noea;
+    std::string dir = host + "/out";
+    std::string cmd = "rm -rf '" + dir + "' && mkdir '" + dir + "'";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+    ProcOptions opt;
+    opt.cpus = f.cpus;
+    opt.timeout_seconds = 60;
+    ProcResult r = Unpack(s, {"C:\\" + pak, drive + "\\out"}, f.real_mode, opt);
+    EXPECT_FALSE(r.timed_out) << f.name;
+    Answer a = {r.exit_code, r.out, r.err, {}};
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') a.files[e->d_name] = ReadFile(dir + "/" + e->d_name);
+      closedir(d);
+    }
+    return a;
+  }
+
+  // The same answer from every form given; returns it.
+  Answer OneAnswer(const std::string& pak, const std::vector<Form>& forms, const std::string& what,
+                   const std::string& drive = "C:") {
+    Answer first = Restore(pak, forms[0], drive);
+    for (size_t k = 1; k < forms.size(); k++) {
+      Answer other = Restore(pak, forms[k], drive);
+      EXPECT_TRUE(other == first) << what << ": " << forms[0].name << " and " << forms[k].name << " differ\n"
+                                  << Describe(first) << "\n--\n" << Describe(other);
+    }
+    return first;
+  }
+};
+
+const char kDamaged[] = "SYS1225: The packed file C:\\p.pak is damaged: its contents cannot be decompressed.\r\n";
+
+TEST_F(Forms, OneLargeAndManySmallFilesSameBytesWithOneAndSeveralThreads) {
+  std::vector<std::string> args = {"p.pak", "large.bin"};
+  std::vector<uint8_t> large = BinaryLike(3 << 20, 1);
+  std::vector<uint8_t> text = TextLike(1 << 20, 2);
+  large.insert(large.end(), text.begin(), text.end());
+  s.write("large.bin", large);
+  for (int k = 0; k < 300; k++) {
+    std::string name = "s" + std::to_string(k) + ".txt";
+    s.write(name, as_string(k % 3 ? TextLike(1 + k * 7, k) : RandomBytes(k, k)));
+    args.push_back(name);
+  }
+  ASSERT_EQ(Pack(s, args), 0);
+  Answer a = OneAnswer("p.pak", {kInLine, kTwo, kAll}, "sound chain");
+  EXPECT_EQ(a.exit_code, 0) << a.err;
+  ASSERT_EQ(a.files.size(), 301u);
+  for (size_t k = 1; k < args.size(); k++) EXPECT_EQ(a.files[args[k]], s.read(args[k])) << args[k];
+}
+
+// Damage of every kind to a chain: size-bearing fields, links, truncation,
+// stray bytes. Whatever each run makes of it, every form makes the same.
+TEST_F(Forms, DamagedChainsGiveOneAnswer) {
+  s.write("a.bin", as_string(BinaryLike(70000, 3)));
+  s.write("b.txt", as_string(TextLike(50000, 4)));
+  s.write("c.bin", as_string(RandomBytes(40000, 5)));
+  s.write("d.txt", "short");
+  ASSERT_EQ(Pack(s, {"good.pak", "a.bin", "b.txt", "c.bin", "d.txt"}), 0);
+  const std::string good = s.read("good.pak");
+  std::vector<size_t> hdr = Headers(good);
+  ASSERT_EQ(hdr.size(), 4u);
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (size_t h : hdr) {
+    for (size_t field : {12u, 16u, 20u, 24u}) {  // ea_offset, file_size, next_file_offset, filename_length
+      for (int bit : {0, 1, 3, 9, 17, 30}) {
+        std::string m = good;
+        m[h + field + bit / 8] ^= (char)(1 << (bit % 8));
+        cases.push_back({"header " + std::to_string(h) + " field " + std::to_string(field) + " bit " +
+                             std::to_string(bit), m});
+      }
+    }
+  }
+  for (size_t cut : {good.size() / 3, good.size() / 2, good.size() - 3, good.size() - 20})
+    cases.push_back({"truncated at " + std::to_string(cut), good.substr(0, cut)});
+  std::mt19937 rng(11);
+  for (int k = 0; k < 16; k++) {
+    std::string m = good;
+    for (int j = 0; j < 3; j++) m[26 + rng() % (m.size() - 26)] ^= (char)(1 + rng() % 255);
+    cases.push_back({"random damage " + std::to_string(k), m});
+  }
+  for (const auto& c : cases) {
+    s.write("p.pak", c.second);
+    Answer a = OneAnswer("p.pak", {kInLine, kAll}, c.first);
+    EXPECT_TRUE(a.exit_code == 0 || a.exit_code == 2 || a.exit_code == 4) << c.first << " " << a.exit_code;
+  }
+}
+
+// Without extended attributes (a noea drive, or real mode) the same holds,
+// real mode included.
+TEST_F(Forms, DamagedChainsGiveOneAnswerWithoutEas) {
+  s.write("a.bin", as_string(BinaryLike(60000, 6)));
+  s.write("b.txt", as_string(TextLike(30000, 7)));
+  s.write("e.txt", "");
+  ASSERT_EQ(Pack(s, {"good.pak", "a.bin", "--ea=NOTE=x", "b.txt", "--ea=K=v", "e.txt"}), 0);
+  const std::string good = s.read("good.pak");
+  std::mt19937 rng(13);
+  for (int k = 0; k < 24; k++) {
+    std::string m = good;
+    size_t at = k < 8 ? Headers(good)[k % 3] + 12 + rng() % 12 : 26 + rng() % (m.size() - 26);
+    m[at] ^= (char)(1 << (rng() % 8));
+    s.write("p.pak", m);
+    OneAnswer("p.pak", {kInLine, kAll, kRealMode}, "damage " + std::to_string(k) + " at " + std::to_string(at),
+              "D:");
+  }
+}
+
+// A 2.0 entry whose data stream is longer or shorter than its file_size:
+// a data error, that file removed, the ones before it kept.
+TEST_F(Forms, RestoredSizeOtherThanFileSizeIsADataError) {
+  s.write("a.txt", as_string(TextLike(20000, 8)));
+  s.write("b.bin", as_string(BinaryLike(45000, 9)));
+  s.write("c.txt", "third");
+  ASSERT_EQ(Pack(s, {"good.pak", "a.txt", "b.bin", "c.txt"}), 0);
+  const std::string good = s.read("good.pak");
+  size_t b = Headers(good)[1];
+  for (int delta : {-1, 1, -45000, 65536}) {
+    std::string m = good;
+    Put32(&m, b + 16, (uint32_t)(45000 + delta));
+    s.write("p.pak", m);
+    Answer a = OneAnswer("p.pak", {kInLine, kTwo, kAll, kRealMode}, "file_size " + std::to_string(45000 + delta));
+    EXPECT_EQ(a.exit_code, 4);
+    EXPECT_EQ(a.err, kDamaged);
+    EXPECT_EQ(a.files.count("b.bin"), 0u);
+    EXPECT_EQ(a.files["a.txt"], s.read("a.txt"));
+  }
+  // The first entry too, where the walk and not the decoder read the header.
+  std::string m = good;
+  Put32(&m, 16, 19999);
+  s.write("p.pak", m);
+  Answer a = OneAnswer("p.pak", {kInLine, kAll, kRealMode}, "first file_size");
+  EXPECT_EQ(a.exit_code, 4);
+  EXPECT_TRUE(a.files.empty());
+}
+
+// The last entry's next_file_offset points backwards: its chain promises a
+// follower that is not there, so that entry is damaged and goes, every
+// time and in every form; the entries before it stay.
+TEST_F(Forms, BackwardNextOnTheLastEntryRemovesIt) {
+  s.write("a.bin", as_string(BinaryLike(200000, 10)));
+  s.write("b.bin", as_string(BinaryLike(150000, 11)));
+  ASSERT_EQ(Pack(s, {"good.pak", "a.bin", "b.bin"}), 0);
+  const std::string good = s.read("good.pak");
+  size_t last = Headers(good)[1];
+  for (uint32_t target : {4u, 0x10u, (uint32_t)last}) {
+    std::string m = good;
+    Put32(&m, last + 20, target);
+    s.write("p.pak", m);
+    for (int round = 0; round < 4; round++) {
+      Answer a = OneAnswer("p.pak", {kInLine, kAll, kRealMode}, "next " + std::to_string(target));
+      EXPECT_EQ(a.exit_code, 4);
+      EXPECT_EQ(a.err, kDamaged);
+      EXPECT_EQ(a.files.size(), 1u);
+      EXPECT_EQ(a.files["a.bin"], s.read("a.bin"));
+      EXPECT_NE(a.out.find("1 file(s) unpacked"), std::string::npos) << a.out;
+    }
+  }
+  // A backward next that the stream overrides (the next entry follows at
+  // once) changes nothing.
+  std::string m = good;
+  Put32(&m, 20, 0x10);
+  s.write("p.pak", m);
+  Answer a = OneAnswer("p.pak", {kInLine, kAll, kRealMode}, "first next backwards");
+  EXPECT_EQ(a.exit_code, 0) << a.err;
+  EXPECT_EQ(a.files.size(), 2u);
+}
+
+// Without extended attributes, an entry refused because it needs them
+// (282) or an entry that holds only extended attributes (284) stands on
+// its own: every later entry of the chain restores.
+TEST_F(Forms, EntriesAfterARefusedOrEaOnlyEntryRestoreWithoutEas) {
+  s.write("a.txt", as_string(TextLike(30000, 12)));
+  s.write("n.txt", as_string(TextLike(40000, 13)));
+  s.write("e.txt", "");
+  s.write("c.bin", as_string(BinaryLike(90000, 14)));
+  ASSERT_EQ(setxattr(s.path("n.txt").c_str(), "user.NEED", "v", 1, 0), 0);
+  ASSERT_EQ(setxattr(s.path("e.txt").c_str(), "user.ONLY", "w", 1, 0), 0);
+  struct Chain {
+    const char* name;
+    std::vector<std::string> files;
+    std::vector<std::string> restored;
+    int exit_code;
+  };
+  const Chain chains[] = {
+      {"refused first", {"n.txt", "a.txt", "c.bin"}, {"a.txt", "c.bin"}, 2},
+      {"refused in the middle", {"a.txt", "n.txt", "c.bin"}, {"a.txt", "c.bin"}, 2},
+      {"EA-only first", {"e.txt", "a.txt", "c.bin"}, {"a.txt", "c.bin", "e.txt"}, 0},
+      {"EA-only in the middle", {"a.txt", "e.txt", "c.bin"}, {"a.txt", "c.bin", "e.txt"}, 0},
+      {"both", {"a.txt", "n.txt", "e.txt", "c.bin", "n.txt", "a.txt"}, {"a.txt", "c.bin", "e.txt"}, 2},
+  };
+  for (const Chain& c : chains) {
+    std::vector<std::string> args = {"p.pak"};
+    args.insert(args.end(), c.files.begin(), c.files.end());
+    ASSERT_EQ(Pack(s, args), 0) << c.name;
+    // n.txt's entries need their extended attributes (flags bit 0).
+    std::string b = s.read("p.pak");
+    for (size_t h : Headers(b))
+      if (b.compare(h + 26, 6, std::string("n.txt\0", 6)) == 0) b[h + 10] |= 1;
+    s.write("p.pak", b);
+    for (const char* drive : {"D:", "C:"}) {
+      std::vector<Form> forms = {kRealMode};
+      if (std::string(drive) == "D:") forms = {kInLine, kAll, kRealMode};
+      Answer a = OneAnswer("p.pak", forms, c.name, drive);
+      EXPECT_EQ(a.exit_code, c.exit_code) << c.name << " on " << drive << "\n" << Describe(a);
+      std::vector<std::string> names;
+      for (const auto& f : a.files) names.push_back(f.first);
+      EXPECT_EQ(names, c.restored) << c.name << " on " << drive;
+      for (const std::string& n : names) EXPECT_EQ(a.files[n], s.read(n)) << c.name << " " << n;
+      EXPECT_EQ(a.err.find("damaged"), std::string::npos) << c.name << "\n" << a.err;
+    }
+  }
+}
+
+}  // namespace
