@@ -7,14 +7,20 @@
 # thread is idle (the robot's wait-idle for one window) and times the answers.
 # Prints medians.
 #
-#   bench/translate-bench.sh [--rounds N] [BUILD_DIR]     (default 5, build/release)
+#   bench/translate-bench.sh [--rounds N] [--baseline DIR] [BUILD_DIR]
+#                                        (default 5 rounds, build/release)
+#
+# --baseline DIR: also times the run of another build (for example the
+# release build of an earlier commit) with its gwconv.dll in the same rounds.
 set -eu
 cd "$(dirname "$0")/.."
 rounds=5
 build=build/release
+baseline=
 while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds=$2; shift ;;
+    --baseline) baseline=$2; shift ;;
     *) build=$1 ;;
   esac
   shift
@@ -25,6 +31,10 @@ copylib=$build/bench/copylib
 [ -x "$bench" ] && [ -x "$sample" ] && [ -f "$copylib/gwconv.dll" ] && [ -f "$build/bin/gwconv.dll" ] ||
   { echo "build $build first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
 command -v taskset >/dev/null || { echo "missing taskset" >&2; exit 1; }
+if [ -n "$baseline" ]; then
+  [ -x "$baseline/bin/translate_bench" ] && [ -f "$baseline/bin/gwconv.dll" ] ||
+    { echo "no release build in $baseline" >&2; exit 1; }
+fi
 
 work=bench/out/translate
 rm -rf "$work"
@@ -52,7 +62,7 @@ time_cp() {
 time_run() {
   fresh
   local out
-  out=$($pin "$bench" "$1" "$work/dst" ${2:+--lib-dir "$2"} ${3:-})
+  out=$($pin "${bench_of:-$bench}" "$1" "$work/dst" ${2:+--lib-dir "$2"} ${3:-})
   if [ -n "${3:-}" ]; then echo "$out" | sed -n 's/^idle answers .*median \([0-9.]*\) ms, max \([0-9.]*\) ms/\1 \2/p' >>"$work/idle"; fi
   echo "$out" | sed -n 's/^run \([0-9.]*\) s.*/\1/p'
 }
@@ -62,7 +72,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 for pinning in none 0 0,1; do
   if [ "$pinning" = none ]; then pin=""; else pin="taskset -c $pinning"; fi
   : >"$work/idle"
-  for f in cp_small run_small copy_small cp_large run_large copy_large; do : >"$work/$f"; done
+  for f in cp_small run_small copy_small base_small cp_large run_large copy_large base_large; do : >"$work/$f"; done
   for _ in $(seq 1 "$rounds"); do
     time_cp "$work/small" >>"$work/cp_small"
     time_run "$work/small" >>"$work/run_small"
@@ -70,6 +80,10 @@ for pinning in none 0 0,1; do
     time_cp "$work/large" >>"$work/cp_large"
     time_run "$work/large" "" --probe >>"$work/run_large"
     time_run "$work/large" "$copylib" --probe >>"$work/copy_large"
+    if [ -n "$baseline" ]; then
+      bench_of=$baseline/bin/translate_bench time_run "$work/small" >>"$work/base_small"
+      bench_of=$baseline/bin/translate_bench time_run "$work/large" >>"$work/base_large"
+    fi
   done
   cps=$(median <"$work/cp_small"); runs=$(median <"$work/run_small"); copys=$(median <"$work/copy_small")
   cpl=$(median <"$work/cp_large"); runl=$(median <"$work/run_large"); copyl=$(median <"$work/copy_large")
@@ -78,6 +92,11 @@ for pinning in none 0 0,1; do
     "$cps" "$runs" "$(ratio "$runs" "$cps")" "$copys" "$(ratio "$copys" "$cps")"
   printf '  200 MB file  cp %.3f s   run, gwconv %.3f s (%.1fx)   run, copy library %.3f s (%.1fx)\n' \
     "$cpl" "$runl" "$(ratio "$runl" "$cpl")" "$copyl" "$(ratio "$copyl" "$cpl")"
+  if [ -n "$baseline" ]; then
+    bs=$(median <"$work/base_small"); bl=$(median <"$work/base_large")
+    printf '  baseline     1000 files %.3f s (%.1fx)   200 MB file %.3f s (%.1fx)\n' \
+      "$bs" "$(ratio "$bs" "$cps")" "$bl" "$(ratio "$bl" "$cpl")"
+  fi
   printf '  wait-idle of the progress dialog during the large file: median %.1f ms, worst %.1f ms\n' \
     "$(cut -d' ' -f1 "$work/idle" | median)" "$(cut -d' ' -f2 "$work/idle" | sort -n | tail -1)"
 done

@@ -68,7 +68,7 @@ HBITMAP APIENTRY GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOp
     return 0;
   auto bitmap = std::make_unique<Bitmap>();
   bitmap->m_bit_count = bits == 1 ? 1 : bits == 32 ? 32 : 24;
-  bitmap->m_surface = surface_create(static_cast<int>(pbmpNew->cx), static_cast<int>(pbmpNew->cy), 0);
+  bitmap->m_surface = bitmap_surface_create(static_cast<int>(pbmpNew->cx), static_cast<int>(pbmpNew->cy), 0);
   if ((flOptions & CBM_INIT) && !load_init_data(bitmap.get(), pbInitData, pbmiInfoTable)) return 0;
   return add_bitmap(std::move(bitmap));
 }

@@ -56,34 +56,28 @@ void blit(Raster& target, const BlitSource* source, const BlitRequest& q) {
     const Surface* s = r.surface();
     const bool to_colour = source->m_mono && !target.mono();
     const bool to_mono = !source->m_mono && target.mono();
-    std::vector<uint32_t> line(static_cast<size_t>(tw));
-    std::vector<uint8_t> inside(static_cast<size_t>(tw));
-    for (LONG x = 0; x < tw; ++x) {
-      int sx = r.dx(q.m_source_origin.x + x);
-      inside[x] = sx >= 0 && sx < s->m_width;
-    }
+    // The target columns that have a source pel: one run, since the source
+    // is a rectangle.
     const int sx0 = r.dx(q.m_source_origin.x), tx0 = target.dx(q.m_target.xLeft);
+    const LONG first = std::max<LONG>(0, -sx0), last = std::min<LONG>(tw, s->m_width - sx0);
+    if (first >= last) return;
+    const int n = static_cast<int>(last - first);
+    std::vector<uint32_t> line;
+    if (to_mono) line.resize(static_cast<size_t>(n));
     for (LONG y = 0; y < th; ++y) {
       int sy = r.dy(q.m_source_origin.y + y);
       if (sy < 0 || sy >= s->m_height) continue;
-      const uint32_t* from = s->row(sy);
+      const uint32_t* from = s->row(sy) + sx0 + first;
       int ty = target.dy(q.m_target.yBottom + y);
-      // Runs of pels that have a source pel go out together.
-      LONG x = 0;
-      while (x < tw) {
-        if (!inside[x]) {
-          ++x;
-          continue;
-        }
-        LONG start = x;
-        for (; x < tw && inside[x]; ++x) {
-          uint32_t pel = from[sx0 + x];
-          if (to_colour) pel = pel ? q.m_foreground : q.m_background;
-          else if (to_mono) pel = mono_quantize(pel);
-          line[x] = pel;
-        }
-        target.put_span(tx0 + static_cast<int>(start), ty, line.data() + start, static_cast<int>(x - start));
+      if (to_colour) {
+        target.put_mono_span(tx0 + static_cast<int>(first), ty, from, n, q.m_foreground, q.m_background);
+        continue;
       }
+      if (to_mono) {
+        for (int i = 0; i < n; ++i) line[i] = mono_quantize(from[i]);
+        from = line.data();
+      }
+      target.put_span(tx0 + static_cast<int>(first), ty, from, n);
     }
     return;
   }

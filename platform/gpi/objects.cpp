@@ -1,6 +1,10 @@
 // Handle tables of the graphics objects.
 #include "gpi/objects.h"
 
+#include <algorithm>
+
+#include "gpi/pels.h"
+
 namespace os2 {
 namespace {
 
@@ -41,7 +45,58 @@ ULONG add_to(std::map<ULONG, std::unique_ptr<T>>& table, ULONG kind, std::unique
   return handle;
 }
 
+// Kept pels: a few surfaces of moderate size.
+constexpr size_t k_kept_surfaces = 4;
+constexpr size_t k_kept_max_pels = 1u << 20;
+
+struct KeptSurfaces {
+  std::mutex m_lock;
+  std::vector<Surface*> m_free;
+};
+
+KeptSurfaces& kept() {
+  static KeptSurfaces* k = new KeptSurfaces;
+  return *k;
+}
+
 }  // namespace
+
+Surface* bitmap_surface_create(int width, int height, uint32_t fill_rgb) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const size_t pels = static_cast<size_t>(width) * height;
+  Surface* reused = nullptr;
+  {
+    KeptSurfaces& k = kept();
+    std::lock_guard<std::mutex> hold(k.m_lock);
+    for (size_t i = 0; i < k.m_free.size(); ++i)
+      if (k.m_free[i]->m_pels.capacity() >= pels) {
+        reused = k.m_free[i];
+        k.m_free.erase(k.m_free.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+  }
+  if (!reused) return surface_create(width, height, fill_rgb);
+  reused->m_width = width;
+  reused->m_height = height;
+  reused->m_pels.resize(pels);
+  fill_pels(reused->m_pels.data(), pels, fill_rgb);
+  reused->m_dirty = true;
+  return reused;
+}
+
+void bitmap_surface_release(Surface* surface) {
+  if (!surface) return;
+  if (surface->m_pels.capacity() <= k_kept_max_pels) {
+    KeptSurfaces& k = kept();
+    std::lock_guard<std::mutex> hold(k.m_lock);
+    if (k.m_free.size() < k_kept_surfaces) {
+      k.m_free.push_back(surface);
+      return;
+    }
+  }
+  delete surface;
+}
 
 std::recursive_mutex& gpi_lock() {
   static std::recursive_mutex* lock = new std::recursive_mutex;

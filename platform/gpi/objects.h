@@ -18,11 +18,18 @@
 
 namespace os2 {
 
+// The pels of a new bitmap, filled with fill_rgb, and their release. The
+// pels of deleted bitmaps are kept for the next ones: a picture composed off
+// screen is often made and deleted again for every frame, and fresh memory
+// each time costs page faults for every row.
+Surface* bitmap_surface_create(int width, int height, uint32_t fill_rgb);
+void bitmap_surface_release(Surface* surface);
+
 struct Bitmap {
   int m_bit_count = 32;      // 1, 24 or 32 (8 and 4 are kept as 24)
   Surface* m_surface = nullptr;
   HPS m_selected_in = 0;     // the memory space it is selected into
-  ~Bitmap() { delete m_surface; }
+  ~Bitmap() { bitmap_surface_release(m_surface); }
 };
 
 struct DeviceContext {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "gpi/pels.h"
+
 namespace os2 {
 
 bool Raster::open_unlocked(PresentationSpace* ps) {
@@ -85,7 +87,7 @@ void Raster::fill(const DeviceRect& r, uint32_t rgb, LONG mix) {
     for (int y = part.m_top; y < part.m_bottom; ++y) {
       uint32_t* row = m_surface->row(y);
       if (mix == FM_OVERPAINT) {
-        std::fill(row + part.m_left, row + std::max(part.m_left, part.m_right), rgb);
+        if (part.m_right > part.m_left) fill_pels(row + part.m_left, static_cast<size_t>(part.m_right - part.m_left), rgb);
         continue;
       }
       for (int x = part.m_left; x < part.m_right; ++x) {
@@ -121,7 +123,25 @@ void Raster::put_span(int x, int y, const uint32_t* pels, int n) {
   for (const DeviceRect& c : m_clips) {
     if (y < c.m_top || y >= c.m_bottom) continue;
     int from = std::max({x, c.m_left, 0}), to = std::min({x + n, c.m_right, m_surface->m_width});
-    for (int i = from; i < to; ++i) row[i] = m_mono ? mono_quantize(pels[i - x]) : pels[i - x];
+    if (!m_mono) {
+      if (from < to) std::copy(pels + (from - x), pels + (to - x), row + from);
+      continue;
+    }
+    for (int i = from; i < to; ++i) row[i] = mono_quantize(pels[i - x]);
+  }
+}
+
+void Raster::put_mono_span(int x, int y, const uint32_t* bits, int n, uint32_t one, uint32_t zero) {
+  if (y < 0 || y >= m_surface->m_height) return;
+  if (m_mono) {
+    one = mono_quantize(one);
+    zero = mono_quantize(zero);
+  }
+  uint32_t* row = m_surface->row(y);
+  for (const DeviceRect& c : m_clips) {
+    if (y < c.m_top || y >= c.m_bottom) continue;
+    int from = std::max({x, c.m_left, 0}), to = std::min({x + n, c.m_right, m_surface->m_width});
+    if (from < to) select_pels(row + from, bits + (from - x), static_cast<size_t>(to - from), one, zero);
   }
 }
 

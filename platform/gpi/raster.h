@@ -41,6 +41,9 @@ class Raster {
   void set_raw(int x, int y, uint32_t rgb);  // no mix, no clip check
   // Writes n pels from x on in device row y, where the clip allows.
   void put_span(int x, int y, const uint32_t* pels, int n);
+  // The same for the pels of a one-bit source: non-zero pels become one,
+  // zero pels zero.
+  void put_mono_span(int x, int y, const uint32_t* bits, int n, uint32_t one, uint32_t zero);
 
   Surface* surface() const { return m_surface; }
   const DeviceRect& area() const { return m_area; }

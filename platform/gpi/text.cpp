@@ -18,6 +18,9 @@ int draw_text_run(Raster& raster, Font* font, LONG x, LONG baseline, const char*
                   const TextStyle& style) {
   const TextMetrics& m = font->m_metrics;
   int pen = 0;
+  // Overpainted ink is one pel value throughout.
+  const bool overpaint = style.m_mix == FM_OVERPAINT;
+  const uint32_t ink = raster.mono() ? mono_quantize(style.m_foreground) : style.m_foreground & 0x00FFFFFF;
   for (int i = 0; i < len; ++i) {
     const Glyph* g = font_glyph(font, static_cast<unsigned char>(text[i]));
     if (style.m_back_mix == BM_OVERPAINT || style.m_back_mix == BM_OR || style.m_back_mix == BM_XOR) {
@@ -26,11 +29,17 @@ int draw_text_run(Raster& raster, Font* font, LONG x, LONG baseline, const char*
     }
     for (int gy = 0; gy < g->m_height; ++gy) {
       LONG y_pm = baseline + g->m_top - 1 - gy;
+      const uint8_t* bits = g->m_bits.data() + static_cast<size_t>(gy) * g->m_width;
       for (int gx = 0; gx < g->m_width; ++gx) {
-        if (!g->m_bits[static_cast<size_t>(gy) * g->m_width + gx]) continue;
+        if (!bits[gx]) continue;
         LONG x_pm = x + pen + g->m_left + gx;
         if (style.m_halftone && ((x_pm + y_pm) & 1)) continue;
-        raster.plot(raster.dx(x_pm), raster.dy(y_pm), style.m_foreground, style.m_mix);
+        int dx = raster.dx(x_pm), dy = raster.dy(y_pm);
+        if (overpaint) {
+          if (raster.drawable(dx, dy)) raster.set_raw(dx, dy, ink);
+        } else {
+          raster.plot(dx, dy, style.m_foreground, style.m_mix);
+        }
       }
     }
     if (i == style.m_underline_index || style.m_underscore || style.m_strikeout) {

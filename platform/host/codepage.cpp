@@ -153,12 +153,53 @@ void set_process_codepage(ULONG cp) { g_codepage.store(cp); }
 
 bool codepage_known(ULONG cp) { return iconv_name(cp) != nullptr; }
 
+namespace {
+
+// Which bytes below 0x80 a code page maps to the same ASCII character, in
+// each direction (most do all of them; a few give some an own character).
+// A name made only of those needs no conversion, which is most names.
+struct AsciiSame {
+  uint64_t to_utf8[2] = {0, 0};
+  uint64_t from_utf8[2] = {0, 0};
+};
+
+const AsciiSame& ascii_same(ULONG cp) {
+  thread_local std::map<ULONG, AsciiSame> known;
+  auto it = known.find(cp);
+  if (it != known.end()) return it->second;
+  AsciiSame same;
+  for (int b = 1; b < 0x80; ++b) {
+    std::string one(1, (char)b), back;
+    if (convert(converter(cp, true), one, &back) && back == one) same.to_utf8[b >> 6] |= 1ULL << (b & 63);
+    if (convert(converter(cp, false), one, &back) && back == one) same.from_utf8[b >> 6] |= 1ULL << (b & 63);
+  }
+  return known.emplace(cp, same).first->second;
+}
+
+bool all_same(const std::string& in, const uint64_t* same) {
+  for (unsigned char b : in)
+    if (b >= 0x80 || !(same[b >> 6] & (1ULL << (b & 63)))) return false;
+  return true;
+}
+
+}  // namespace
+
 bool cp_to_utf8(const std::string& in, std::string* out, ULONG cp) {
-  return convert(converter(resolve(cp), true), in, out);
+  cp = resolve(cp);
+  if (iconv_name(cp) && all_same(in, ascii_same(cp).to_utf8)) {
+    *out = in;
+    return true;
+  }
+  return convert(converter(cp, true), in, out);
 }
 
 bool utf8_to_cp(const std::string& in, std::string* out, ULONG cp) {
-  return convert(converter(resolve(cp), false), in, out);
+  cp = resolve(cp);
+  if (iconv_name(cp) && all_same(in, ascii_same(cp).from_utf8)) {
+    *out = in;
+    return true;
+  }
+  return convert(converter(cp, false), in, out);
 }
 
 const LeadRange* lead_ranges(ULONG cp, size_t* count) {

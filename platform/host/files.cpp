@@ -126,7 +126,13 @@ namespace {
 APIRET open_for_reading(const MappedPath& mp, HFILE* out, ULONG* action, ULONG if_exists, ULONG if_new,
                         ULONG access, ULONG share, ULONG mode) {
   struct stat st;
-  bool exists = stat(mp.host.c_str(), &st) == 0;
+  bool exists;
+  if (mp.have_leaf_status && !S_ISLNK(mp.leaf_status.st_mode)) {
+    st = mp.leaf_status;
+    exists = true;
+  } else {
+    exists = !mp.leaf_missing && stat(mp.host.c_str(), &st) == 0;
+  }
   if (exists && S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
   if (!exists) return if_new == OPEN_ACTION_FAIL_IF_NEW && mp.parent_exists ? ERROR_OPEN_FAILED : missing(mp);
   if (if_exists == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
@@ -150,6 +156,7 @@ APIRET open_for_reading(const MappedPath& mp, HFILE* out, ULONG* action, ULONG i
   h.share = share;
   h.drive = mp.drive;
   h.host = mp.host;
+  h.regular = S_ISREG(st.st_mode);
   *out = handle_add(h);
   *action = FILE_EXISTED;
   return NO_ERROR;
@@ -261,7 +268,10 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
       return map_errno(ErrFamily::Io, err);
     }
     rc = apply_eaop(mp.drive, fd, mp.host, eaop);
-    if (rc == NO_ERROR) rc = write_attributes(xt, attr & ~(ULONG)FILE_READONLY);
+    // A file this call created has no attribute record yet, unless its
+    // extended attributes brought one.
+    const bool bare = create && !(eaop && eaop->fpFEA2List);
+    if (rc == NO_ERROR) rc = write_attributes(xt, attr & ~(ULONG)FILE_READONLY, bare);
     if (rc) {
       undo_open(fd, lock_fd, dir, create);
       return rc;
@@ -276,6 +286,7 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
   h.share = share;
   h.drive = mp.drive;
   h.host = mp.host;
+  h.regular = create || !exists || S_ISREG(st.st_mode);
   *out = handle_add(h);
   *action = create ? FILE_CREATED : replace ? FILE_TRUNCATED : FILE_EXISTED;
   return NO_ERROR;
@@ -307,7 +318,7 @@ APIRET file_read(HFILE hf, void* buf, ULONG cb, ULONG* actual) {
     done += (ULONG)n;
     // Pipes and terminals deliver what they have; only files are filled up.
     struct stat st;
-    if (done < cb && fstat(h.fd, &st) == 0 && !S_ISREG(st.st_mode)) break;
+    if (done < cb && !h.regular && fstat(h.fd, &st) == 0 && !S_ISREG(st.st_mode)) break;
   }
   *actual = done;
   return NO_ERROR;

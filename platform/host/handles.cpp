@@ -17,13 +17,14 @@ std::map<HFILE, HandleInfo>& g_handles = *new std::map<HFILE, HandleInfo>;
 const off_t kMarkerBase = (off_t)1 << 62;
 enum Marker { kHasRead = 0, kHasWrite = 1, kDenyRead = 2, kDenyWrite = 3 };
 
-// True when another open file description holds a lock on the marker.
-bool marker_taken(int fd, int marker, bool* unsupported) {
+// True when another open file description holds a lock on a marker from
+// first to last.
+bool markers_taken(int fd, int first, int last, bool* unsupported) {
   struct flock fl = {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
-  fl.l_start = kMarkerBase + marker;
-  fl.l_len = 1;
+  fl.l_start = kMarkerBase + first;
+  fl.l_len = last - first + 1;
   if (fcntl(fd, F_OFD_GETLK, &fl) != 0) {
     *unsupported = true;
     return false;
@@ -31,12 +32,14 @@ bool marker_taken(int fd, int marker, bool* unsupported) {
   return fl.l_type != F_UNLCK;
 }
 
-bool marker_set(int fd, int marker) {
+bool marker_taken(int fd, int marker, bool* unsupported) { return markers_taken(fd, marker, marker, unsupported); }
+
+bool markers_set(int fd, int first, int last) {
   struct flock fl = {};
   fl.l_type = F_RDLCK;
   fl.l_whence = SEEK_SET;
-  fl.l_start = kMarkerBase + marker;
-  fl.l_len = 1;
+  fl.l_start = kMarkerBase + first;
+  fl.l_len = last - first + 1;
   return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
@@ -79,6 +82,7 @@ bool handle_io(HFILE h, HandleIo* out) {
   out->fd = info->fd;
   out->access = info->access;
   out->dasd = info->dasd;
+  out->regular = info->regular;
   return true;
 }
 
@@ -98,16 +102,31 @@ APIRET share_acquire(int lock_fd, ULONG access, ULONG share) {
   const bool deny_read = share == OPEN_SHARE_DENYREAD || share == OPEN_SHARE_DENYREADWRITE;
   const bool deny_write = share == OPEN_SHARE_DENYWRITE || share == OPEN_SHARE_DENYREADWRITE;
   bool unsupported = false;
-  bool conflict = (reads && marker_taken(lock_fd, kDenyRead, &unsupported)) ||
-                  (writes && marker_taken(lock_fd, kDenyWrite, &unsupported)) ||
-                  (deny_read && marker_taken(lock_fd, kHasRead, &unsupported)) ||
-                  (deny_write && marker_taken(lock_fd, kHasWrite, &unsupported));
+  // The markers that would conflict. Most files have none set at all: one
+  // look over the span of those that matter then stands for a look at each.
+  bool check[4] = {deny_read, deny_write, reads, writes};  // by kHasRead .. kDenyWrite
+  int first = -1, last = -1;
+  for (int m = kHasRead; m <= kDenyWrite; ++m)
+    if (check[m]) {
+      if (first < 0) first = m;
+      last = m;
+    }
+  bool conflict = false;
+  if (first >= 0 && (first == last || markers_taken(lock_fd, first, last, &unsupported))) {
+    if (unsupported) return NO_ERROR;
+    for (int m = first; m <= last && !conflict; ++m) conflict = check[m] && marker_taken(lock_fd, m, &unsupported);
+  }
   if (unsupported) return NO_ERROR;
   if (conflict) return ERROR_SHARING_VIOLATION;
-  if (reads) marker_set(lock_fd, kHasRead);
-  if (writes) marker_set(lock_fd, kHasWrite);
-  if (deny_read) marker_set(lock_fd, kDenyRead);
-  if (deny_write) marker_set(lock_fd, kDenyWrite);
+  // The markers this open holds, each run of neighbours in one call.
+  bool hold[4] = {reads, writes, deny_read, deny_write};
+  for (int m = kHasRead; m <= kDenyWrite; ++m) {
+    if (!hold[m]) continue;
+    int end = m;
+    while (end < kDenyWrite && hold[end + 1]) ++end;
+    markers_set(lock_fd, m, end);
+    m = end;
+  }
   return NO_ERROR;
 }
 

@@ -21,6 +21,7 @@ struct HandleInfo {
   bool dasd = false;   // a whole drive opened for direct access
   int drive = 0;       // drive of the file, 0 for devices and standard handles
   std::string host;    // host path ("" for devices and standard handles)
+  bool regular = false;  // known at open to be a regular file
 };
 
 HFILE handle_add(const HandleInfo& info);
@@ -32,6 +33,7 @@ struct HandleIo {
   int fd;
   ULONG access;
   bool dasd;
+  bool regular;
 };
 bool handle_io(HFILE h, HandleIo* out);
 // Removes a handle from the table; false when it is not open.

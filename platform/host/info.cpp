@@ -51,7 +51,10 @@ std::string host_leaf(const std::string& host) {
 APIRET object_by_path(PCSZ path, Object* o, MappedPath* mp) {
   APIRET rc = map_path(path, mp);
   if (rc) return rc;
-  if (stat(mp->host.c_str(), &o->st) != 0) {
+  if (mp->leaf_missing) return mp->parent_exists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+  if (mp->have_leaf_status && !S_ISLNK(mp->leaf_status.st_mode)) {
+    o->st = mp->leaf_status;
+  } else if (stat(mp->host.c_str(), &o->st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return mp->parent_exists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
     return map_errno(ErrFamily::Attr, errno);
   }

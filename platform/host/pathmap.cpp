@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -198,9 +199,9 @@ void note_created(const std::string& host, int dir_fd) {
 // The lookup with the directory's stat data already at hand (dir_st) or
 // not (nullptr).
 static bool find_entry(const std::string& host_dir, const std::string& name_utf8, std::string* found,
-                       const struct stat* dir_st) {
+                       const struct stat* dir_st, bool exact_missing = false) {
   struct stat st;
-  if (lstat(host_join(host_dir, name_utf8).c_str(), &st) == 0) {
+  if (!exact_missing && lstat(host_join(host_dir, name_utf8).c_str(), &st) == 0) {
     *found = name_utf8;
     return true;
   }
@@ -279,6 +280,35 @@ APIRET map_path(PCSZ path, MappedPath* out, unsigned flags) {
   out->is_root = comps.empty();
   std::string host = info.root;
   std::string os2path = std::string(1, (char)('A' + drive - 1)) + ":\\";
+  // A path whose every component is named exactly as on the host needs one
+  // look: its object's own status, which also shows every directory above.
+  bool exact_missing = false;
+  if (!comps.empty() && !((flags & MAP_WILDCARD_LEAF) && has_wildcards(comps.back()))) {
+    std::string whole = host;
+    bool converted = true;
+    for (size_t i = 0; i < comps.size() && converted; ++i) {
+      std::string utf8;
+      converted = cp_to_utf8(comps[i], &utf8);
+      whole = host_join(whole, utf8);
+    }
+    if (converted && lstat(whole.c_str(), &out->leaf_status) == 0) {
+      for (size_t i = 0; i < comps.size(); ++i) {
+        os2path += comps[i];
+        if (i + 1 < comps.size()) os2path += '\\';
+      }
+      if (os2path.size() >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+      out->have_leaf_status = true;
+      out->exists = true;
+      out->parent_exists = true;
+      out->given_leaf = comps.back();
+      out->leaf = comps.back();
+      out->host = whole;
+      out->os2 = os2path;
+      return NO_ERROR;
+    }
+    // Not there under this spelling: the lookup below need not look again.
+    exact_missing = converted && errno == ENOENT;
+  }
   // Most paths name their directories exactly as they are: one look at
   // the whole directory part then stands for a look at every component
   // (and at the root).
@@ -315,7 +345,8 @@ APIRET map_path(PCSZ path, MappedPath* out, unsigned flags) {
       continue;
     }
     if (dir_ok && !(last && (flags & MAP_WILDCARD_LEAF) && has_wildcards(comps[i]))) {
-      if (find_entry(host, utf8, &found, last && have_dir_st ? &dir_st : nullptr)) {
+      if (find_entry(host, utf8, &found, last && have_dir_st ? &dir_st : nullptr,
+                     last && exact_missing && exact + 1 == comps.size())) {
         exists = true;
         if (found != utf8) {
           utf8 = found;
@@ -331,6 +362,7 @@ APIRET map_path(PCSZ path, MappedPath* out, unsigned flags) {
     if (last) {
       out->given_leaf = comps[i];
       out->exists = exists;
+      out->leaf_missing = !exists && dir_ok && exact_missing && exact + 1 == comps.size();
       out->leaf = name_os2;
     } else {
       dir_ok = exists && is_dir(host);

@@ -10,6 +10,7 @@
 // per file). Missing
 // components keep the case they were given, so new files keep theirs.
 #pragma once
+#include <sys/stat.h>
 #include <os2.h>
 
 #include <string>
@@ -25,6 +26,13 @@ struct MappedPath {
   bool is_root = false;      // the path names the drive's root
   bool exists = false;       // the host object exists
   bool parent_exists = false;  // the directory that holds it exists
+  // When the path was found exactly as given: the object's own status (links
+  // not followed), taken while mapping, so callers need not ask again.
+  bool have_leaf_status = false;
+  struct stat leaf_status;
+  // The last component is known to have no entry under any case: a status
+  // query of the host path would only say so again.
+  bool leaf_missing = false;
 };
 
 enum : unsigned {

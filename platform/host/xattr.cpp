@@ -224,7 +224,7 @@ ULONG read_attributes(const XTarget& t, const struct stat& st, const std::string
   return attr;
 }
 
-APIRET write_attributes(const XTarget& t, ULONG attr) {
+APIRET write_attributes(const XTarget& t, ULONG attr, bool bare) {
   struct stat st;
   int r = t.fd >= 0 ? fstat(t.fd, &st) : stat(t.path.c_str(), &st);
   if (r != 0) return map_errno(ErrFamily::Attr, errno);
@@ -237,6 +237,7 @@ APIRET write_attributes(const XTarget& t, ULONG attr) {
   ULONG dos = attr & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED);
   std::string old;
   ULONG old_dos = 0;
+  if (bare && dos == 0) return NO_ERROR;
   bool had = read_value(t, kDosAttrib, &old) && parse_dosattrib(old, &old_dos);
   if (had && (old_dos & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED)) == dos) return NO_ERROR;
   if (!had && dos == 0) return NO_ERROR;

@@ -40,7 +40,9 @@ struct Ea {
 // its leaf name (host form).
 ULONG read_attributes(const XTarget& t, const struct stat& st, const std::string& leaf);
 // Sets read-only, hidden, system and archived; other bits are ignored.
-APIRET write_attributes(const XTarget& t, ULONG attr);
+// bare: the object is known to have no attribute record yet (this call's
+// caller just created it), so none is read when no bit needs one.
+APIRET write_attributes(const XTarget& t, ULONG attr, bool bare = false);
 
 // Parses a user.DOSATTRIB value in text or binary form; false when neither.
 bool parse_dosattrib(const std::string& value, ULONG* attr);

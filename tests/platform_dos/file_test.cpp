@@ -110,6 +110,24 @@ TEST(Files, SharingModesConflictWithinTheProcessAndAcrossProcesses) {
   EXPECT_EQ(DosDelete("C:\\shared.txt"), (APIRET)NO_ERROR);
 }
 
+// Markers that an earlier open holds but that do not touch the new open's
+// access or sharing never refuse it, whatever lies between those that do.
+TEST(Files, SharingLooksOnlyAtTheMarkersThatConflict) {
+  ScratchDrives s;
+  s.put("w.txt", "data");
+  HFILE a, b, c;
+  ASSERT_EQ(open_file("C:\\w.txt", &a, kOpen, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE), (APIRET)NO_ERROR);
+  ASSERT_EQ(open_file("C:\\w.txt", &b, kOpen, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREAD), (APIRET)NO_ERROR);
+  EXPECT_EQ(open_file("C:\\w.txt", &c, kOpen, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE),
+            (APIRET)ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(open_file("C:\\w.txt", &c, kOpen, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE),
+            (APIRET)ERROR_SHARING_VIOLATION);
+  DosClose(b);
+  ASSERT_EQ(open_file("C:\\w.txt", &c, kOpen, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE), (APIRET)NO_ERROR);
+  DosClose(c);
+  DosClose(a);
+}
+
 TEST(Files, TheNulDevice) {
   HFILE h;
   ULONG act, n = 0;

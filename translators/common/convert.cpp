@@ -21,6 +21,8 @@ typedef struct _CONVERSION {
   const UCHAR* FixedMap;
   PBYTE Buffers;        // the input and the output buffer, one object
   PULONG Lengths;       // one per record
+  BOOL Kept;            // Buffers is the kept block (see TakeBuffers)
+  BOOL LengthsKept;     // Lengths is the kept table
   HFILE Source;
   HFILE Target;
   BOOL SourceOpen;
@@ -33,6 +35,60 @@ typedef struct _CONVERSION {
   PROGRESS Progress;
   APIRET Rc;            // the platform's code behind the status
 } CONVERSION;
+
+// The buffers and a table of lengths for up to KEPT_RECORDS records are kept
+// from one call to the next: a run calls once per file, and fresh memory
+// for each call costs, in mapping, unmapping and first touches, about what
+// the whole copy of a small file costs. A call made while another one holds
+// them (two threads translating at once) allocates its own; larger tables
+// are always allocated and freed again.
+#define KEPT_RECORDS 16384UL
+static PBYTE KeptBuffers;
+static PULONG KeptLengths;
+static LONG KeptBusy;
+
+__attribute__((destructor)) static void FreeKept(void) {
+  if (KeptBuffers) DosFreeMem(KeptBuffers);
+  if (KeptLengths) DosFreeMem(KeptLengths);
+  KeptBuffers = NULL;
+  KeptLengths = NULL;
+}
+
+static APIRET TakeBuffers(CONVERSION* c) {
+  c->Kept = __atomic_exchange_n(&KeptBusy, 1, __ATOMIC_ACQUIRE) == 0;
+  if (c->Kept && KeptBuffers) {
+    c->Buffers = KeptBuffers;
+    return NO_ERROR;
+  }
+  APIRET rc = DosAllocMem((PPVOID)&c->Buffers, 2 * STREAM_BUFFER_SIZE, PAG_COMMIT | PAG_READ | PAG_WRITE);
+  if (rc != NO_ERROR) c->Buffers = NULL;
+  else if (c->Kept) KeptBuffers = c->Buffers;
+  return rc;
+}
+
+static APIRET TakeLengths(CONVERSION* c) {
+  if (c->Kept && c->Count <= KEPT_RECORDS) {
+    if (!KeptLengths) {
+      APIRET rc = DosAllocMem((PPVOID)&KeptLengths, KEPT_RECORDS * CONTAINER_LENGTH_SIZE, PAG_COMMIT | PAG_READ | PAG_WRITE);
+      if (rc != NO_ERROR) {
+        KeptLengths = NULL;
+        return rc;
+      }
+    }
+    c->Lengths = KeptLengths;
+    c->LengthsKept = TRUE;
+    return NO_ERROR;
+  }
+  APIRET rc = DosAllocMem((PPVOID)&c->Lengths, c->Count * CONTAINER_LENGTH_SIZE, PAG_COMMIT | PAG_READ | PAG_WRITE);
+  if (rc != NO_ERROR) c->Lengths = NULL;
+  return rc;
+}
+
+static void ReleaseBuffers(CONVERSION* c) {
+  if (c->Lengths && !c->LengthsKept) DosFreeMem(c->Lengths);
+  if (c->Buffers && !c->Kept) DosFreeMem(c->Buffers);
+  if (c->Kept) __atomic_store_n(&KeptBusy, 0, __ATOMIC_RELEASE);
+}
 
 BOOL NotFoundError(APIRET rc) {
   // ERROR_OPEN_FAILED: what an open that must not create answers for a missing file.
@@ -96,11 +152,8 @@ static int CheckHeader(CONVERSION* c) {
   unsigned long long least = (unsigned long long)c->Count * (CONTAINER_LENGTH_SIZE + f->MinRecord);
   if (least > c->SourceSize - CONTAINER_HEADER_SIZE) return CV_BAD_SOURCE;
   if (c->Count) {
-    c->Rc = DosAllocMem((PPVOID)&c->Lengths, c->Count * CONTAINER_LENGTH_SIZE, PAG_COMMIT | PAG_READ | PAG_WRITE);
-    if (c->Rc != NO_ERROR) {
-      c->Lengths = NULL;
-      return CV_NO_MEMORY;
-    }
+    c->Rc = TakeLengths(c);
+    if (c->Rc != NO_ERROR) return CV_NO_MEMORY;
   }
   return CV_DONE;
 }
@@ -157,17 +210,21 @@ static int CreateTarget(CONVERSION* c, PCSZ target) {
 }
 
 // Maps n text bytes. Bytes below 0x80 map to themselves, and most text is
-// made of them: sixteen at a time without a high bit are copied as they are.
+// made of them: eight at a time are copied as they are, and then only the
+// bytes with the high bit set are looked up.
 static void MapText(const UCHAR* map, const UCHAR* from, PBYTE to, ULONG n) {
   ULONG i = 0;
-  for (; i + 16 <= n; i += 16) {
-    unsigned long long low, high;
-    memcpy(&low, from + i, 8);
-    memcpy(&high, from + i + 8, 8);
-    if (((low | high) & 0x8080808080808080ULL) == 0) {
-      memcpy(to + i, from + i, 16);
-    } else {
-      for (ULONG k = i; k < i + 16; ++k) to[k] = map[from[k]];
+  for (; i + 8 <= n; i += 8) {
+    unsigned long long word;
+    memcpy(&word, from + i, 8);
+    memcpy(to + i, &word, 8);
+    for (unsigned long long high = word & 0x8080808080808080ULL; high; high &= high - 1) {
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+      ULONG k = i + (ULONG)(__builtin_clzll(high) >> 3);
+#else
+      ULONG k = i + (ULONG)(__builtin_ctzll(high) >> 3);
+#endif
+      to[k] = map[from[k]];
     }
   }
   for (; i < n; ++i) to[i] = map[from[i]];
@@ -246,11 +303,8 @@ CONVERTRESULT ConvertFile(HWND progress, PCSZ source, PCSZ target, PCPRODUCTFORM
   c.FixedMap = ToOs2 ? format->FixedToOs2 : format->FixedToWin;
   BOOL created = FALSE;
   int status = CV_DONE;
-  c.Rc = DosAllocMem((PPVOID)&c.Buffers, 2 * STREAM_BUFFER_SIZE, PAG_COMMIT | PAG_READ | PAG_WRITE);
-  if (c.Rc != NO_ERROR) {
-    c.Buffers = NULL;
-    status = CV_NO_MEMORY;
-  }
+  c.Rc = TakeBuffers(&c);
+  if (c.Rc != NO_ERROR) status = CV_NO_MEMORY;
   if (status == CV_DONE) status = OpenSource(&c, source);
   if (status == CV_DONE) {
     ProgressStart(&c.Progress, progress, 2ULL * c.SourceSize);
@@ -266,8 +320,7 @@ CONVERTRESULT ConvertFile(HWND progress, PCSZ source, PCSZ target, PCPRODUCTFORM
   if (c.TargetOpen) DosClose(c.Target);
   if (created && status != CV_DONE) DosDelete(target);
   if (c.SourceOpen) DosClose(c.Source);
-  if (c.Lengths) DosFreeMem(c.Lengths);
-  if (c.Buffers) DosFreeMem(c.Buffers);
+  ReleaseBuffers(&c);
   CONVERTRESULT result;
   result.Status = status;
   result.Rc = status == CV_DONE || status == CV_CANCELLED ? NO_ERROR : c.Rc;

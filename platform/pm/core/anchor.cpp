@@ -10,10 +10,43 @@
 
 namespace os2::wm {
 
-std::mutex& mutex() {
+WmMutex& mutex() {
   // Never destroyed: threads may still end after static destructors ran.
-  static std::mutex* m = new std::mutex;
+  static WmMutex* m = new WmMutex;
   return *m;
+}
+
+// Sleeping threads to wake once this thread releases the lock.
+namespace {
+constexpr int kMaxDeferred = 8;
+thread_local Parker* t_deferred[kMaxDeferred];
+thread_local int t_deferred_count = 0;
+}  // namespace
+
+void WmMutex::unlock() {
+  m_mutex.unlock();
+  while (t_deferred_count > 0) t_deferred[--t_deferred_count]->wake();
+}
+
+void notify(ThreadState* ts) {
+  if (!ts || !ts->m_parker.post()) return;
+  if (ts == &thread_state()) return;
+  if (t_deferred_count < kMaxDeferred) t_deferred[t_deferred_count++] = &ts->m_parker;
+  else ts->m_parker.wake();
+}
+
+void wait_notified(Lock& lk, const Clock::time_point* due) {
+  ThreadState& ts = thread_state();
+  timespec deadline;
+  if (due) {
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(due->time_since_epoch()).count();
+    if (ns < 0) ns = 0;
+    deadline.tv_sec = (time_t)(ns / 1000000000LL);
+    deadline.tv_nsec = (long)(ns % 1000000000LL);
+  }
+  lk.unlock();
+  ts.m_parker.wait(due ? &deadline : nullptr);
+  lk.lock();
 }
 
 static std::atomic<HAB> g_next_hab{1};
@@ -58,7 +91,7 @@ Queue* current_queue() {
 }
 
 void wake(Queue* q) {
-  if (q && q->m_thread) q->m_thread->m_cv.notify_all();
+  if (q && q->m_thread) notify(q->m_thread);
 }
 
 void wake_all() {

@@ -117,10 +117,7 @@ static bool retrieve(Queue* q, const Filter& f, bool remove, bool wait, QMSG* ou
       continue;
     }
     Clock::time_point due = next_timer_due(q);
-    if (due == Clock::time_point::max())
-      q->m_thread->m_cv.wait(lk);
-    else
-      q->m_thread->m_cv.wait_until(lk, due);
+    wait_notified(lk, due == Clock::time_point::max() ? nullptr : &due);
   }
 }
 

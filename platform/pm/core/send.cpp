@@ -37,7 +37,7 @@ void process_sent(Lock& lk, Queue* q, std::shared_ptr<SentMsg> s) {
   if (!s->m_done) {
     s->m_result = r;
     s->m_done = true;
-    s->m_sender->m_cv.notify_all();
+    notify(s->m_sender);
   }
 }
 
@@ -45,7 +45,7 @@ void fail_pending_sends(Queue* q) {
   for (auto& s : q->m_sent) {
     s->m_result = 0;
     s->m_done = true;
-    s->m_sender->m_cv.notify_all();
+    notify(s->m_sender);
   }
   q->m_sent.clear();
 }
@@ -68,7 +68,7 @@ static MRESULT send_across(Lock& lk, Queue* target, const std::shared_ptr<SentMs
       process_sent(lk, own, in);
       continue;
     }
-    ts.m_cv.wait(lk);
+    wait_notified(lk, nullptr);
   }
   ts.m_sending--;
   return s.m_result;
@@ -147,7 +147,7 @@ BOOL APIENTRY WinReplyMsg(HAB hab, HMQ hmqSender, HMQ hmqReceiver, MRESULT mresu
     if (!s->m_done && s->m_sender_hmq == hmqSender) {
       s->m_result = mresult;
       s->m_done = true;
-      s->m_sender->m_cv.notify_all();
+      notify(s->m_sender);
       return TRUE;
     }
   }

@@ -1,11 +1,10 @@
 // Internal records of the window manager: threads, queues, classes and windows.
-// One process-wide mutex guards all of them; every wait is on a per-thread
-// condition variable bound to that mutex. Window procedures are always called
-// with the mutex released.
+// One process-wide lock guards all of them; a thread waits on a wake-up permit
+// of its own, which others leave with the lock held and look at again after
+// it. Window procedures are always called with the lock released.
 #pragma once
 #include <os2.h>
 
-#include <condition_variable>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -16,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/parker.h"
 #include "pm/core/region.h"
 
 namespace os2 {
@@ -25,7 +25,19 @@ struct Surface;
 namespace os2::wm {
 
 using Clock = std::chrono::steady_clock;
-using Lock = std::unique_lock<std::mutex>;
+// The window manager's lock. Wake-ups of sleeping threads asked for while it
+// is held are made as it is released, so that the woken thread does not at
+// once have to wait for it.
+class WmMutex {
+ public:
+  void lock() { m_mutex.lock(); }
+  bool try_lock() { return m_mutex.try_lock(); }
+  void unlock();
+
+ private:
+  HandoverMutex m_mutex;
+};
+using Lock = std::unique_lock<WmMutex>;
 
 struct Queue;
 struct ThreadState;
@@ -78,7 +90,8 @@ struct ThreadState {
   TID m_tid = 0;
   ERRORID m_error = 0;
   std::shared_ptr<Queue> m_queue;
-  std::condition_variable m_cv;
+  // Left by whoever has something for this thread (see notify).
+  Parker m_parker;
   // Sends to other threads this thread is waiting on.
   int m_sending = 0;
   ~ThreadState();
@@ -126,7 +139,12 @@ struct Window {
 };
 
 // The lock over every record below.
-std::mutex& mutex();
+WmMutex& mutex();
+// Tells the thread to look at its records again (lock held).
+void notify(ThreadState* ts);
+// Releases the lock until this thread is notified or due passes (NULL: no
+// limit), and takes it again. May return early: callers look again.
+void wait_notified(Lock& lk, const Clock::time_point* due);
 
 ThreadState& thread_state();
 void set_error(ULONG code);
