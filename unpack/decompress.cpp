@@ -29,10 +29,15 @@ static ULONG Processors() {
   return count;
 }
 
+// A chain whose first entry is small runs in the single-threaded form
+// whatever the processors (a chain of one-byte files restores at half the
+// pace with the pipeline's threads); its later entries keep that form, the
+// upkeep's thread following each entry's size.
 static ULONG Run1(DecompressJob* job, const pack_header* h) {
   if (Run.real_mode) return RunSingleThreaded(job, h, 0);
   ULONG cpus = Processors();
   if (cpus < 4) return RunSingleThreaded(job, h, cpus >= 2);
+  if (h->file_size < SMALL_ENTRY) return RunSingleThreaded(job, h, 1);
   return RunPipeline(job, h);
 }
 

@@ -32,8 +32,14 @@ struct DecompressJob {
 };
 
 ULONG RunPipeline(DecompressJob* job, const pack_header* h);
-// with_upkeep: the dictionary's upkeep on a thread of its own.
+// with_upkeep: the dictionary's upkeep may have a thread of its own; it
+// gets one for the entries of SMALL_ENTRY bytes or more only.
 ULONG RunSingleThreaded(DecompressJob* job, const pack_header* h, int with_upkeep);
+
+// Below this size an entry is restored in line: the threads' hand-overs at
+// every file's end (reader, decoder, writer, and the upkeep's start at
+// every stream) cost more than their overlap gives for a small file.
+enum { SMALL_ENTRY = 16384 };
 
 // For a following 2.0 entry met in the stream: keeps the status like the
 // entry walk does, then prepares the entry's target. Returns 0 with

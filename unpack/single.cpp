@@ -19,6 +19,7 @@ struct SingleRun {
   LzwWindow w;
   StreamRun run;
   int ea_mode;
+  int upkeep_allowed;
   DecompressJob* job;
 };
 
@@ -62,8 +63,21 @@ ULONG StreamEnded(void*, int, int file_done) {
 
 ULONG NothingToWait(void*) { return 0; }
 
+// Between two entries the dictionary is empty on both sides, so the
+// upkeep's thread can stop or start there: it runs for the large entries
+// only.
+void UpkeepForEntry(const pack_header* hdr) {
+  if (!S.upkeep_allowed) return;
+  int large = hdr->file_size >= SMALL_ENTRY;
+  if (large && S.run.dec.upkeep == NULL) StartUpkeepThread(&S.run.dec);
+  if (!large && S.run.dec.upkeep != NULL) StopUpkeepThread(&S.run.dec);
+}
+
 ULONG NextStream(void*, const pack_header* hdr, int ea_next) {
+  int had_upkeep = S.run.dec.upkeep != NULL;
   KeepUpkeepThreadIfItPays(&S.run.dec);
+  if (had_upkeep && S.run.dec.upkeep == NULL) S.upkeep_allowed = 0;  // found not to pay: stays off
+  if (hdr != NULL) UpkeepForEntry(hdr);
   S.ea_mode = ea_next;
   S.job->file_complete = 0;
   if (hdr == NULL) return 0;
@@ -84,7 +98,8 @@ ULONG RunSingleThreaded(DecompressJob* job, const pack_header* h, int with_upkee
   S.w.gen = 0;
   StartWindow(EA_LIMIT);
   StreamRunIo io = {NULL, ReadInput, StreamEnded, NothingToWait, NextStream};
-  if (with_upkeep) StartUpkeepThread(&S.run.dec);
+  S.upkeep_allowed = with_upkeep;
+  if (with_upkeep && h->file_size >= SMALL_ENTRY) StartUpkeepThread(&S.run.dec);
   ULONG rc = StreamRunDecode(&S.run, h, job->ea_pass, job->single_file, &S.w, &io);
   StopUpkeepThread(&S.run.dec);
   job->next_file_offset = S.run.hdr.ver == PACK_VER_20 ? S.run.hdr.next_file_offset : 0;

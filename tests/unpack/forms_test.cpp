@@ -117,6 +117,36 @@ TEST_F(Forms, OneLargeAndManySmallFilesSameBytesWithOneAndSeveralThreads) {
   for (size_t k = 1; k < args.size(); k++) EXPECT_EQ(a.files[args[k]], s.read(args[k])) << args[k];
 }
 
+// A chain that starts with a small entry stays in the single-threaded form
+// on every count of processors, the upkeep's thread started and stopped
+// between entries by their sizes: the same bytes, and the same answer when
+// a large entry's data is damaged.
+TEST_F(Forms, ChainStartingSmallSameAnswerWhileTheUpkeepFollowsTheSizes) {
+  std::vector<std::string> args = {"p.pak"};
+  for (int k = 0; k < 8; k++) {
+    std::string name = "m" + std::to_string(k) + ".bin";
+    std::vector<uint8_t> bytes = k % 2 ? BinaryLike(200000 + k * 1000, k) : TextLike(1 + k * 300, k);
+    s.write(name, as_string(bytes));
+    args.push_back(name);
+  }
+  ASSERT_EQ(Pack(s, args), 0);
+  Answer a = OneAnswer("p.pak", {kInLine, kTwo, kAll}, "chain starting small");
+  EXPECT_EQ(a.exit_code, 0) << a.err;
+  ASSERT_EQ(a.files.size(), 8u);
+  for (size_t k = 1; k < args.size(); k++) EXPECT_EQ(a.files[args[k]], s.read(args[k])) << args[k];
+
+  const std::string good = s.read("p.pak");
+  std::vector<size_t> hdr = Headers(good);
+  ASSERT_EQ(hdr.size(), 8u);
+  for (size_t h : {hdr[3], hdr[5]}) {
+    std::string m = good;
+    m[h + 600] ^= 0x5A;
+    s.write("p.pak", m);
+    Answer d = OneAnswer("p.pak", {kInLine, kTwo, kAll}, "damage at " + std::to_string(h + 600));
+    EXPECT_FALSE(d == a) << "damage not seen";
+  }
+}
+
 // Damage of every kind to a chain: size-bearing fields, links, truncation,
 // stray bytes. Whatever each run makes of it, every form makes the same.
 TEST_F(Forms, DamagedChainsGiveOneAnswer) {
