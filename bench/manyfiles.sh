@@ -14,6 +14,7 @@
 # file are kept in bench/out/manyfiles/N (made once); every run restores
 # into an empty directory beside them (same file system, page cache).
 set -eu
+. "$(dirname "$0")/lib.sh"
 cd "$(dirname "$0")/.."
 rounds=5
 counts="2000 8000 100000"
@@ -30,9 +31,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-for tool in tar taskset; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh" >&2; exit 1; }
-done
+need_tools tar taskset
 [ -x "$build/bin/pack" ] && [ -x "$build/bin/unpack" ] ||
   { echo "build $build first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
 pack=$(cd "$build/bin" && pwd)/pack
@@ -50,7 +49,6 @@ time_ms() {
   echo $(( (${end/./} - ${start/./}) / 1000 ))
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 prepare() {
   local n=$1 dir=$2

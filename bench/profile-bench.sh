@@ -8,6 +8,7 @@
 #
 #   bench/profile-bench.sh [--runs N] [BUILD_DIR]
 set -eu
+. "$(dirname "$0")/lib.sh"
 cd "$(dirname "$0")/.."
 runs=5
 build=build/release
@@ -20,7 +21,7 @@ while [ $# -gt 0 ]; do
 done
 bench=$build/bin/profile_bench
 [ -x "$bench" ] || { echo "build $build first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
-command -v git >/dev/null || { echo "missing git" >&2; exit 1; }
+need_tools git
 work=bench/out/profile
 rm -rf "$work"
 mkdir -p "$work"
@@ -35,7 +36,6 @@ cp "$work/profile.ini" "$work/git.ini"
 echo "profile: $(stat -c %s "$work/profile.ini") bytes; $runs rounds each"
 
 seconds() { local t0 t1; t0=$(date +%s.%N); "$@" >/dev/null; t1=$(date +%s.%N); awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", b - a }'; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 run_set() {
   local pin=$1

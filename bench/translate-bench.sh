@@ -13,6 +13,7 @@
 # --baseline DIR: also times the run of another build (for example the
 # release build of an earlier commit) with its gwconv.dll in the same rounds.
 set -eu
+. "$(dirname "$0")/lib.sh"
 cd "$(dirname "$0")/.."
 rounds=5
 build=build/release
@@ -30,7 +31,7 @@ sample=$build/bin/trsample
 copylib=$build/bench/copylib
 [ -x "$bench" ] && [ -x "$sample" ] && [ -f "$copylib/gwconv.dll" ] && [ -f "$build/bin/gwconv.dll" ] ||
   { echo "build $build first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
-command -v taskset >/dev/null || { echo "missing taskset" >&2; exit 1; }
+need_tools taskset
 if [ -n "$baseline" ]; then
   [ -x "$baseline/bin/translate_bench" ] && [ -f "$baseline/bin/gwconv.dll" ] ||
     { echo "no release build in $baseline" >&2; exit 1; }
@@ -67,7 +68,6 @@ time_run() {
   echo "$out" | sed -n 's/^run \([0-9.]*\) s.*/\1/p'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a / b }'; }
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 for pinning in none 0 0,1; do
   if [ "$pinning" = none ]; then pin=""; else pin="taskset -c $pinning"; fi

@@ -15,6 +15,7 @@
 # rounds, for iterating. --big also packs one file of 1 GiB once (peak
 # resident memory of pack against its input size).
 set -eu
+. "$(dirname "$0")/lib.sh"
 cd "$(dirname "$0")/.."
 rounds=7
 build=build/release
@@ -28,9 +29,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-for tool in compress uncompress taskset /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh" >&2; exit 1; }
-done
+need_tools compress uncompress taskset /usr/bin/time
 [ -x "$build/bin/pack" ] && [ -x "$build/bin/unpack" ] ||
   { echo "build $build first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
 pack=$(cd "$build/bin" && pwd)/pack
@@ -147,7 +146,6 @@ for r in $(seq "$rounds"); do
     measure sh -c "$cmd" | { read -r s m; echo "$s" >> "$out/secs$i"; echo "$m" >> "$out/rss$i"; }
   done
 done
-median() { LC_ALL=C sort -g | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 printf '\n%-24s %-5s %9s %9s %8s %9s\n' "command" "cpus" "median s" "MB/s" "ratio" "peak RSS"
 declare -A secs_of
 for i in "${!rows[@]}"; do

@@ -62,6 +62,19 @@ APIRET open_dasd(PCSZ path, HFILE* out, ULONG* action, ULONG mode) {
   return NO_ERROR;
 }
 
+// Registers an open file of a mapped path with its descriptors and modes.
+HFILE add_file_handle(int fd, int lock_fd, ULONG access, ULONG share, const MappedPath& mp, bool regular) {
+  HandleInfo h;
+  h.fd = fd;
+  h.lock_fd = lock_fd;
+  h.access = access;
+  h.share = share;
+  h.drive = mp.drive;
+  h.host = mp.host;
+  h.regular = regular;
+  return handle_add(h);
+}
+
 // Closes a descriptor pair and removes a file this call created.
 void undo_open(int fd, int lock_fd, const ParentDir& dir, bool created) {
   if (lock_fd >= 0 && lock_fd != fd) close(lock_fd);
@@ -149,15 +162,7 @@ APIRET open_for_reading(const MappedPath& mp, HFILE* out, ULONG* action, ULONG i
     close(fd);
     return rc;
   }
-  HandleInfo h;
-  h.fd = fd;
-  h.lock_fd = fd;
-  h.access = access;
-  h.share = share;
-  h.drive = mp.drive;
-  h.host = mp.host;
-  h.regular = S_ISREG(st.st_mode);
-  *out = handle_add(h);
+  *out = add_file_handle(fd, fd, access, share, mp, S_ISREG(st.st_mode));
   *action = FILE_EXISTED;
   return NO_ERROR;
 }
@@ -279,15 +284,7 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
     // Read-only last, so the steps above can still write.
     if (attr & FILE_READONLY) write_attributes(xt, attr);
   }
-  HandleInfo h;
-  h.fd = fd;
-  h.lock_fd = lock_fd;
-  h.access = access;
-  h.share = share;
-  h.drive = mp.drive;
-  h.host = mp.host;
-  h.regular = create || !exists || S_ISREG(st.st_mode);
-  *out = handle_add(h);
+  *out = add_file_handle(fd, lock_fd, access, share, mp, create || !exists || S_ISREG(st.st_mode));
   *action = create ? FILE_CREATED : replace ? FILE_TRUNCATED : FILE_EXISTED;
   return NO_ERROR;
 }
