@@ -35,6 +35,7 @@ struct AheadWalk {
   ULONG committed;    // planned entries the walk is past
   ULONG looked;       // headers looked at
   ULONG passed;       // headers the walk is past
+  ULONG walk_at;      // the header the walk is at
   HFILE file;
   int file_open;
   BYTE buf[LOOK_BUFFER];
@@ -96,15 +97,22 @@ int EasNeedAQuestion(const pack_header* h) {
   return (h->ea_offset != 0 || Run.strict_eas) && Run.ea_support != EA_SUPPORT_YES;
 }
 
+enum { PLANNED, LEFT_IN_LINE, WAIT_FOR_WALK, UNUSUAL };
+
 // A large entry goes to the workers when the entry processing would create
-// its target without a word: 0 when it would not.
+// its target without a word. Whether the target keeps EAs is found once,
+// at the first entry that has them: planning waits until the walk has
+// asked, and the entry the walk asks at is left to it.
 int PlanEntry(ULONG header_at, const pack_header* h) {
   ULONG data_at = header_at + PACK_FIXED_20 + h->filename_length;
-  if (h->ea_offset != 0 && h->ea_offset == data_at) return 0;
-  if (EasNeedAQuestion(h)) return 0;
+  if (h->ea_offset != 0 && h->ea_offset == data_at) return UNUSUAL;
+  if (EasNeedAQuestion(h)) {
+    if (Run.ea_support != EA_SUPPORT_UNKNOWN) return UNUSUAL;
+    return header_at <= A.walk_at ? LEFT_IN_LINE : WAIT_FOR_WALK;
+  }
+  if (header_at < A.walk_at) return LEFT_IN_LINE;
   AheadEntry* e = &Shared.slot[Shared.planned % AHEAD_SLOTS];
-  if (!PlanTargetName(h, e->target) || !TargetAbsent(e->target)) return 0;
-  if (!StartWorkers()) return 0;
+  if (!PlanTargetName(h, e->target) || !TargetAbsent(e->target) || !StartWorkers()) return UNUSUAL;
   e->header_at = header_at;
   e->data_at = data_at;
   e->h = *h;
@@ -118,7 +126,7 @@ int PlanEntry(ULONG header_at, const pack_header* h) {
   Shared.planned++;
   DosPostEventSem(Shared.work);
   DosReleaseMutexSem(Shared.lock);
-  return 1;
+  return PLANNED;
 }
 
 void StopPlanning(ULONG at) {
@@ -137,7 +145,9 @@ void LookAt(ULONG at) {
     return;
   }
   ULONG next = h.next_file_offset;
-  if ((next != 0 && (next <= at || next >= A.size)) || (h.file_size >= SMALL_ENTRY && !PlanEntry(at, &h))) {
+  int plan = h.file_size >= SMALL_ENTRY ? PlanEntry(at, &h) : LEFT_IN_LINE;
+  if (plan == WAIT_FOR_WALK) return;
+  if ((next != 0 && (next <= at || next >= A.size)) || plan == UNUSUAL) {
     StopPlanning(at);
     return;
   }
@@ -149,11 +159,14 @@ void LookAt(ULONG at) {
 // Looks at headers until the one at at is decided, then a little further
 // while workers could take more.
 void Plan(ULONG at) {
+  A.walk_at = at;
   while (!A.planning_done) {
-    int decided = A.cursor > at;
+    ULONG cursor = A.cursor;
+    int decided = cursor > at;
     if (decided && (Shared.planned - A.committed >= AHEAD_SLOTS || A.looked - A.passed >= LOOK_AHEAD)) break;
     if (!decided && Shared.planned - A.committed >= AHEAD_SLOTS) break;
-    LookAt(A.cursor);
+    LookAt(cursor);
+    if (A.cursor == cursor && !A.planning_done) break;  // waits for the walk
   }
 }
 
@@ -222,7 +235,7 @@ void AheadStart(PCSZ path, ULONG size, ULONG first_data) {
   A.stop_at = 0;
   A.cursor = 0;
   A.size = size;
-  A.committed = A.looked = A.passed = 0;
+  A.committed = A.looked = A.passed = A.walk_at = 0;
   A.buf_at = A.buf_len = 0;
   A.workers = A.workers_failed = 0;
   strcpy(Shared.path, path);

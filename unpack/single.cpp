@@ -77,14 +77,15 @@ ULONG NextStream(void*, const pack_header* hdr, int ea_next) {
   int had_upkeep = S.run.dec.upkeep != NULL;
   KeepUpkeepThreadIfItPays(&S.run.dec);
   if (had_upkeep && S.run.dec.upkeep == NULL) S.upkeep_allowed = 0;  // found not to pay: stays off
-  if (hdr != NULL) UpkeepForEntry(hdr);
   S.ea_mode = ea_next;
   S.job->file_complete = 0;
   if (hdr == NULL) return 0;
   const pack_header* done = &S.run.finished;
   ULONG rc = FinalizeFile(&S.job->out, done->date, done->time, done->attribute, S.job->restored);
   if (rc != 0) return rc;
-  return PrepareFollowingEntry(S.job, hdr, S.run.header_at);
+  rc = PrepareFollowingEntry(S.job, hdr, S.run.header_at);
+  if (rc == 0) UpkeepForEntry(hdr);
+  return rc;
 }
 
 }  // namespace
