@@ -104,6 +104,7 @@ ULONG CreateTemp(AheadWorker* k) {
   AheadEntry* e = k->e;
   strcpy(e->temp, e->target);
   ULONG dir = LastComponent(e->temp);
+  if (dir < 2 && HasDrive(e->temp)) dir = 2;  // "X:name": beside it on that drive
   if (dir + 13 > UNPACK_PATH) return ERROR_FILENAME_EXCED_RANGE;
   static const char hex[] = "0123456789ABCDEF";
   for (int attempt = 0; attempt < 64; attempt++) {
