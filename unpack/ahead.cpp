@@ -145,9 +145,13 @@ void LookAt(ULONG at) {
     return;
   }
   ULONG next = h.next_file_offset;
+  if (next != 0 && (next <= at || next >= A.size)) {
+    StopPlanning(at);
+    return;
+  }
   int plan = h.file_size >= SMALL_ENTRY ? PlanEntry(at, &h) : LEFT_IN_LINE;
   if (plan == WAIT_FOR_WALK) return;
-  if ((next != 0 && (next <= at || next >= A.size)) || plan == UNUSUAL) {
+  if (plan == UNUSUAL) {
     StopPlanning(at);
     return;
   }
