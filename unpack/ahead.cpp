@@ -261,8 +261,10 @@ int AheadCommit(ULONG header_at, const pack_header* h) {
     AheadEnd();
     return 0;
   }
-  A.committed++;
-  A.passed++;
+  if (A.active) {
+    A.committed++;
+    A.passed++;
+  }
   return 1;
 }
 

@@ -87,7 +87,7 @@ void WalkEntries(PCSZ path) {
     Run.walk_resume = 0;
     if (first && kind == ENTRY_PACKED && Run.multi_entry) AheadStart(path, size, header_at + data_offset);
     if (kind == ENTRY_PACKED && AheadCommit(header_at, &h)) {
-      in_run = 1;
+      in_run = Run.status == STATUS_OK;  // else refused: the walk goes on behind it with a run of its own
     } else {
       Run.run_continues = in_run;
       Run.walk_stopped = 0;
