@@ -6,6 +6,7 @@
 // the order they were planned, which is the chain's.
 #include "ahead.h"
 
+#include <os2/hostmove.h>
 #include <string.h>
 
 #include "ahead_state.h"
@@ -87,9 +88,13 @@ int StartWorkers() {
   return A.workers > 0;
 }
 
-int TargetAbsent(PCSZ target) {
+// Whether the commit may find target replaceable: missing, or neither a
+// directory nor read-only (the commit checks the rest).
+int TargetMayBeReplaced(PCSZ target) {
   FILESTATUS3 fs;
-  return DosQueryPathInfo(target, FIL_STANDARD, &fs, sizeof fs) == ERROR_FILE_NOT_FOUND;
+  APIRET rc = DosQueryPathInfo(target, FIL_STANDARD, &fs, sizeof fs);
+  if (rc == ERROR_FILE_NOT_FOUND) return 1;
+  return rc == NO_ERROR && !(fs.attrFile & (FILE_DIRECTORY | FILE_READONLY));
 }
 
 // Whether the EAs of entry h need a judgement or a probe at its creation.
@@ -100,19 +105,21 @@ int EasNeedAQuestion(const pack_header* h) {
 enum { PLANNED, LEFT_IN_LINE, WAIT_FOR_WALK, UNUSUAL };
 
 // A large entry goes to the workers when the entry processing would create
-// its target without a word. Whether the target keeps EAs is found once,
-// at the first entry that has them: planning waits until the walk has
-// asked, and the entry the walk asks at is left to it.
+// or replace its target without a word; any other is left to the walk,
+// and planning goes on behind it. Whether the target keeps EAs is found
+// once, at the first entry that has them: planning waits until the walk
+// has asked, and the entry the walk asks at is left to it.
 int PlanEntry(ULONG header_at, const pack_header* h) {
   ULONG data_at = header_at + PACK_FIXED_20 + h->filename_length;
-  if (h->ea_offset != 0 && h->ea_offset == data_at) return UNUSUAL;
+  if (h->ea_offset != 0 && h->ea_offset == data_at) return LEFT_IN_LINE;
   if (EasNeedAQuestion(h)) {
-    if (Run.ea_support != EA_SUPPORT_UNKNOWN) return UNUSUAL;
+    if (Run.ea_support != EA_SUPPORT_UNKNOWN) return LEFT_IN_LINE;
     return header_at <= A.walk_at ? LEFT_IN_LINE : WAIT_FOR_WALK;
   }
   if (header_at < A.walk_at) return LEFT_IN_LINE;
   AheadEntry* e = &Shared.slot[Shared.planned % AHEAD_SLOTS];
-  if (!PlanTargetName(h, e->target) || !TargetAbsent(e->target) || !StartWorkers()) return UNUSUAL;
+  if (!PlanTargetName(h, e->target) || !TargetMayBeReplaced(e->target)) return LEFT_IN_LINE;
+  if (!StartWorkers()) return UNUSUAL;
   e->header_at = header_at;
   e->data_at = data_at;
   e->h = *h;
@@ -196,21 +203,23 @@ int SameHeader(const pack_header* a, const pack_header* b) {
          strcmp(a->file_name, b->file_name) == 0;
 }
 
-// Commits e as the entry processing would restore h: 0 when something
-// about it is unusual (nothing shown yet), 1 when it is done.
+enum { COMMITTED, ENTRY_IN_LINE, ENDS_HERE };
+
+// Commits e as the entry processing would restore h. ENTRY_IN_LINE: the
+// target is not what the plan saw (nothing shown yet), the walk restores
+// this entry itself; ENDS_HERE: the worker found the entry unusual.
 int Commit(AheadEntry* e, const pack_header* h) {
-  if (e->result != 0 || !e->temp_made || Run.status != STATUS_OK || !SameHeader(&e->h, h)) return 0;
-  if (EasNeedAQuestion(h) || (e->had_eas && Run.ea_support != EA_SUPPORT_YES)) return 0;
+  if (e->result != 0 || !e->temp_made || Run.status != STATUS_OK || !SameHeader(&e->h, h)) return ENDS_HERE;
+  if (EasNeedAQuestion(h) || (e->had_eas && Run.ea_support != EA_SUPPORT_YES)) return ENTRY_IN_LINE;
+  // The names restored since the plan, and the files they made, may have
+  // changed what this name leads to: it is formed again.
   CHAR name[UNPACK_PATH + 4];
-  if (!PlanTargetName(h, name) || strcmp(name, e->target) != 0 || !TargetAbsent(name)) return 0;
+  if (!PlanTargetName(h, name) || strcmp(name, e->target) != 0) return ENTRY_IN_LINE;
   int requested = 0;
-  if (FormTarget(h, ENTRY_PACKED, FoundFile.achName, &requested) != STATUS_OK) {
-    // Refused after all (the target changed meanwhile): as the entry
-    // processing refuses it.
-    AheadEnd();
-    return 1;
-  }
-  if (DosMove(e->temp, Run.entry_target) != NO_ERROR) return 0;
+  if (FormTarget(h, ENTRY_PACKED, FoundFile.achName, &requested) != STATUS_OK) return COMMITTED;  // refused, as in line
+  // A target that exists is replaced by the move only where that leaves
+  // exactly what the replace in line leaves.
+  if (DosMoveReplacing(e->temp, Run.entry_target) != NO_ERROR) return ENTRY_IN_LINE;
   e->temp_made = 0;
   WriteNameLine("- ", Run.entry_target);
   NoteTarget(Run.entry_target);
@@ -221,7 +230,23 @@ int Commit(AheadEntry* e, const pack_header* h) {
     DosSetPathInfo(Run.entry_target, FIL_STANDARD, &fs, sizeof fs, 0);
   }
   Run.unpacked++;
-  return 1;
+  return COMMITTED;
+}
+
+// Sets up decoding ahead from the header at cursor, padding counted from
+// origin.
+void Begin(ULONG cursor, ULONG origin) {
+  A.active = 1;
+  A.planning_done = 0;
+  A.stop_at = 0;
+  A.cursor = cursor;
+  A.committed = A.looked = A.passed = 0;
+  A.walk_at = cursor;
+  A.buf_at = A.buf_len = 0;
+  A.workers = A.workers_failed = 0;
+  Shared.align_origin = origin;
+  Shared.planned = Shared.taken = Shared.quit = 0;
+  Run.run_origin = origin;
 }
 
 }  // namespace
@@ -234,18 +259,25 @@ void AheadStart(PCSZ path, ULONG size, ULONG first_data) {
               OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, NULL) != NO_ERROR)
     return;
   A.file_open = 1;
-  A.active = 1;
-  A.planning_done = 0;
-  A.stop_at = 0;
-  A.cursor = 0;
   A.size = size;
-  A.committed = A.looked = A.passed = A.walk_at = 0;
-  A.buf_at = A.buf_len = 0;
-  A.workers = A.workers_failed = 0;
   strcpy(Shared.path, path);
-  Shared.align_origin = first_data;
-  Shared.planned = Shared.taken = Shared.quit = 0;
-  Run.run_origin = first_data;
+  Begin(0, first_data);
+}
+
+void AheadNewRun(ULONG header_at, ULONG origin) {
+  if (!A.active) return;
+  Run.run_origin = origin;
+  // Padding depends on the origin only by its remainder modulo four.
+  if ((origin - Shared.align_origin) % 4 == 0) return;
+  ULONG size = A.size;
+  AheadEnd();
+  ULONG action;
+  if (DosOpen(Shared.path, &A.file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+              OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, NULL) != NO_ERROR)
+    return;
+  A.file_open = 1;
+  A.size = size;
+  Begin(header_at, origin);
 }
 
 int AheadCommit(ULONG header_at, const pack_header* h) {
@@ -257,15 +289,16 @@ int AheadCommit(ULONG header_at, const pack_header* h) {
     return 0;
   }
   DosWaitEventSem(e->done, SEM_INDEFINITE_WAIT);
-  if (!Commit(e, h)) {
+  int c = Commit(e, h);
+  if (c == ENDS_HERE) {
     AheadEnd();
     return 0;
   }
-  if (A.active) {
-    A.committed++;
-    A.passed++;
-  }
-  return 1;
+  if (e->temp_made) DosDelete(e->temp);
+  e->temp_made = 0;
+  A.committed++;
+  A.passed++;
+  return c == COMMITTED;
 }
 
 int AheadStopsBefore(ULONG header_at) {

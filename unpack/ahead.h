@@ -4,11 +4,13 @@
 // a large entry can be decoded on its own: a worker restores it into a
 // file of its own beside its target, and when the walk reaches the entry
 // it commits that file (the entry's messages, the rename over the target,
-// the attributes, the count) instead of decoding it. Anything unusual
-// about an entry (a decode error, an end that is not where the chain says,
-// a target that exists or needs a question, EAs the target may not keep)
-// ends the decoding ahead there: the other files are discarded, and the
-// walk goes on in line, which then gives exactly its own output.
+// the attributes, the count) instead of decoding it. An entry that needs a
+// question, or a target the rename cannot replace as the restore in line
+// would, is restored in line while the workers go on with the entries
+// after it. What the workers find wrong (a decode error, an end that is
+// not where the chain says) ends the decoding ahead there: the other files
+// are discarded, and the walk goes on in line, which then gives exactly
+// its own output.
 #pragma once
 #include <os2.h>
 
@@ -25,6 +27,11 @@ void AheadStart(PCSZ path, ULONG size, ULONG first_data);
 // the entry processing would have given it; 0 when the walk processes the
 // entry itself.
 int AheadCommit(ULONG header_at, const pack_header* h);
+
+// The walk starts a run of its own at the entry whose header is at
+// header_at, its first stream at origin: what was decoded ahead with
+// other padding is discarded and decoding ahead starts again from there.
+void AheadNewRun(ULONG header_at, ULONG origin);
 
 // A run in line meets the following header at header_at: 1 when that entry
 // is decoded ahead (the run stops there and the walk commits it).

@@ -86,6 +86,7 @@ void WalkEntries(PCSZ path) {
     Run.walk_next_offset = h.next_file_offset;
     Run.walk_resume = 0;
     if (first && kind == ENTRY_PACKED && Run.multi_entry) AheadStart(path, size, header_at + data_offset);
+    if (!first && !in_run) AheadNewRun(header_at, header_at + data_offset);
     if (kind == ENTRY_PACKED && AheadCommit(header_at, &h)) {
       in_run = Run.status == STATUS_OK;  // else refused: the walk goes on behind it with a run of its own
     } else {
@@ -94,9 +95,6 @@ void WalkEntries(PCSZ path) {
       ProcessEntry(&h, kind, 0, NULL);
       in_run = Run.walk_stopped;
       Run.walk_stopped = Run.run_continues = 0;
-      // The run went to the chain's end, or ended in a failure after which
-      // the walk starts a run of its own: nothing decoded ahead fits it.
-      if (!in_run) AheadEnd();
     }
     ULONG next = Run.walk_next_offset;
     if (next == 0 || !Run.packed_open) break;

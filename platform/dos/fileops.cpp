@@ -1,5 +1,6 @@
 // Calls on names: delete, copy, move, create and remove directories.
 #include <os2.h>
+#include <os2/hostmove.h>
 
 #include "host/files.h"
 #include "host/trace.h"
@@ -23,6 +24,12 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
   OS2_TRACE("DosMove(\"%s\", \"%s\")", pszOld ? pszOld : "(null)", pszNew ? pszNew : "(null)");
   if (!pszOld || !pszNew) return ERROR_INVALID_PARAMETER;
   return os2::path_move(pszOld, pszNew);
+}
+
+APIRET DosMoveReplacing(PCSZ pszOld, PCSZ pszNew) {
+  OS2_TRACE("DosMoveReplacing(\"%s\", \"%s\")", pszOld ? pszOld : "(null)", pszNew ? pszNew : "(null)");
+  if (!pszOld || !pszNew) return ERROR_INVALID_PARAMETER;
+  return os2::path_move_replacing(pszOld, pszNew);
 }
 
 APIRET DosCreateDir(PCSZ pszDirName, PEAOP2 peaop2) {

@@ -459,6 +459,89 @@ APIRET path_move(PCSZ from, PCSZ to) {
   return NO_ERROR;
 }
 
+namespace {
+
+// The checks of path_move_replacing on an existing regular file old (its
+// status so), with the new file at nfd (status sn): 0 when moving the new
+// file over it leaves what a replace in place would leave. The opens made
+// hold old's sharing markers until the caller closes them.
+APIRET replace_equals_move(int dir_fd, const char* leaf, const struct stat& so, int nfd, const struct stat& sn,
+                           const std::string& host, int* wfd, int* lock_fd) {
+  if (S_ISDIR(so.st_mode) || !(so.st_mode & S_IWUSR)) return ERROR_ACCESS_DENIED;
+  // Truncation writes through every link of old and keeps its owner and
+  // permissions: a move gives neither.
+  if (!S_ISREG(so.st_mode) || so.st_nlink != 1) return ERROR_NOT_SUPPORTED;
+  if (so.st_uid != sn.st_uid || so.st_gid != sn.st_gid || (so.st_mode & 07777) != (sn.st_mode & 07777))
+    return ERROR_NOT_SUPPORTED;
+  if (so.st_dev != sn.st_dev) return ERROR_NOT_SAME_DEVICE;
+  // The opens of a replace, without its truncation: they meet the host's
+  // permissions and the platform's sharing just as it would.
+  *wfd = openat(dir_fd, leaf, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (*wfd < 0) return map_errno(ErrFamily::Open, errno);
+  struct stat now;
+  if (fstat(*wfd, &now) != 0 || now.st_ino != so.st_ino || now.st_dev != so.st_dev) return ERROR_NOT_SUPPORTED;
+  *lock_fd = openat(dir_fd, leaf, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  APIRET rc = share_acquire(*lock_fd, OPEN_ACCESS_WRITEONLY, OPEN_SHARE_DENYREADWRITE);
+  if (rc) return rc;
+  XTarget old, neu;
+  old.fd = *wfd;
+  old.path = host;
+  neu.fd = nfd;
+  // The replace drops the EAs but keeps the host's own xattrs and the
+  // attribute record, which it then sets to the normal attribute.
+  if (!host_xattrs_equal(old, neu) || !copy_attribute_record(old, neu)) return ERROR_NOT_SUPPORTED;
+  rc = write_attributes(neu, FILE_NORMAL);
+  if (rc) return rc;
+  struct timespec times[2];
+  times[0] = so.st_atim;
+  times[1].tv_sec = 0;
+  times[1].tv_nsec = UTIME_OMIT;
+  return futimens(nfd, times) == 0 ? NO_ERROR : ERROR_NOT_SUPPORTED;
+}
+
+}  // namespace
+
+APIRET path_move_replacing(PCSZ from, PCSZ to) {
+  MappedPath a, b;
+  APIRET rc = map_path(from, &a);
+  if (rc) return rc;
+  rc = map_path(to, &b);
+  if (rc) return rc;
+  if (a.drive != b.drive) return ERROR_NOT_SAME_DEVICE;
+  if (a.is_root || b.is_root) return ERROR_ACCESS_DENIED;
+  ParentDir from_dir, to_dir;
+  int derr = from_dir.open(a);
+  if (!derr) derr = to_dir.open(b);
+  if (derr) return beneath_error(derr);
+  const char* from_leaf = from_dir.leaf().c_str();
+  const char* to_leaf = to_dir.leaf().c_str();
+  int nfd = openat(from_dir.fd(), from_leaf, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (nfd < 0) return errno == ENOENT ? missing(a) : map_errno(ErrFamily::Move, errno);
+  struct stat sn, so;
+  rc = fstat(nfd, &sn) != 0 || !S_ISREG(sn.st_mode) || sn.st_nlink != 1 ? ERROR_ACCESS_DENIED : NO_ERROR;
+  if (!rc && share_in_use(a.host)) rc = ERROR_SHARING_VIOLATION;
+  bool exists = false;
+  if (!rc) {
+    exists = fstatat(to_dir.fd(), to_leaf, &so, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT) rc = map_errno(ErrFamily::Move, errno);
+  }
+  // A replace removes a symbolic link and creates the file anew, as the
+  // move does.
+  const bool over_file = exists && !S_ISLNK(so.st_mode);
+  int wfd = -1, lock_fd = -1;
+  if (!rc && over_file) rc = replace_equals_move(to_dir.fd(), to_leaf, so, nfd, sn, b.host, &wfd, &lock_fd);
+  if (!rc) {
+    int r = exists ? renameat(from_dir.fd(), from_leaf, to_dir.fd(), to_leaf)
+                   : renameat2(from_dir.fd(), from_leaf, to_dir.fd(), to_leaf, RENAME_NOREPLACE);
+    if (r != 0) rc = map_errno(ErrFamily::Move, errno);
+    else if (!over_file) note_created(b.host, to_dir.fd());
+  }
+  if (lock_fd >= 0) close(lock_fd);
+  if (wfd >= 0) close(wfd);
+  close(nfd);
+  return rc;
+}
+
 APIRET dir_create(PCSZ path, PEAOP2 eaop) {
   MappedPath mp;
   APIRET rc = map_path(path, &mp);

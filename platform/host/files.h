@@ -23,6 +23,7 @@ APIRET file_dup(HFILE h, HFILE* out);
 APIRET path_delete(PCSZ path);
 APIRET path_move(PCSZ from, PCSZ to);
 APIRET path_copy(PCSZ from, PCSZ to, ULONG option);
+APIRET path_move_replacing(PCSZ from, PCSZ to);
 APIRET dir_create(PCSZ path, PEAOP2 eaop);
 APIRET dir_delete(PCSZ path);
 

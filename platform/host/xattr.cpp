@@ -3,6 +3,8 @@
 // path.
 #include "host/xattr.h"
 
+#include <algorithm>
+
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -395,6 +397,30 @@ APIRET ea_apply(const XTarget& t, const std::vector<Ea>& list, size_t* failed) {
     }
   }
   return NO_ERROR;
+}
+
+bool host_xattrs_equal(const XTarget& a, const XTarget& b) {
+  std::vector<std::string> na, nb;
+  if (!list_names(a, &na) || !list_names(b, &nb)) return false;
+  std::vector<std::pair<std::string, std::string>> va, vb;
+  for (int side = 0; side < 2; ++side) {
+    const XTarget& t = side ? b : a;
+    auto& out = side ? vb : va;
+    for (const std::string& n : side ? nb : na) {
+      if (n.compare(0, 5, "user.") == 0) continue;
+      std::string value;
+      if (!read_value(t, n.c_str(), &value)) return false;
+      out.emplace_back(n, value);
+    }
+    std::sort(out.begin(), out.end());
+  }
+  return va == vb;
+}
+
+bool copy_attribute_record(const XTarget& from, const XTarget& to) {
+  std::string value;
+  if (!read_value(from, kDosAttrib, &value)) return errno == ENODATA || errno == ENOTSUP;
+  return x_set(to, kDosAttrib, value.data(), value.size()) == 0;
 }
 
 APIRET ea_clear(const XTarget& t) {

@@ -57,6 +57,12 @@ APIRET ea_get(const XTarget& t, const std::string& name, Ea* out, bool* found);
 // (ENOTSUP) ERROR_EAS_NOT_SUPPORTED; *failed (when given) is then the index
 // of the EA that could not be set.
 APIRET ea_apply(const XTarget& t, const std::vector<Ea>& list, size_t* failed = nullptr);
+// True when a and b hold the same xattrs outside the user namespace (the
+// host's own: access lists, security labels), values included.
+bool host_xattrs_equal(const XTarget& a, const XTarget& b);
+// Gives to the attribute record that from has, if any; false when that
+// cannot be done.
+bool copy_attribute_record(const XTarget& from, const XTarget& to);
 // Removes every EA (used when a file is replaced).
 APIRET ea_clear(const XTarget& t);
 

@@ -90,28 +90,81 @@ class Forms : public ::testing::Test {
  protected:
   Scratch s;
 
-  // Restores C:\<pak> into the empty directory dir of drive drive.
-  // Files named in existing are there beforehand (holding "old").
+  // What stands at a target name before the run: "name" a file holding
+  // "old"; "kind:name" one of the kinds below. Returns a descriptor the
+  // run must find open (or -1).
+  int Prepare(const std::string& spec) {
+    size_t colon = spec.find(':');
+    std::string kind = colon == std::string::npos ? "" : spec.substr(0, colon);
+    std::string rel = "out/" + spec.substr(colon + 1);
+    std::string path = s.path(rel);
+    if (kind == "dir") {
+      EXPECT_EQ(mkdir(path.c_str(), 0777), 0);
+      return -1;
+    }
+    if (kind == "symlink") {  // a link that leads outside the target
+      s.write("outside.txt", "old");
+      EXPECT_EQ(symlink("../outside.txt", path.c_str()), 0);
+      return -1;
+    }
+    s.write(rel, "old");
+    if (kind == "ro") chmod(path.c_str(), 0444);
+    if (kind == "mode") chmod(path.c_str(), 0640);
+    if (kind == "eas") {
+      EXPECT_EQ(setxattr(path.c_str(), "user.OWN", "mine", 4, 0), 0);
+      EXPECT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", "0x2", 3, 0), 0);  // hidden
+    }
+    if (kind == "link") {
+      EXPECT_EQ(link(path.c_str(), s.path("out/twin.lnk").c_str()), 0);
+    }
+    if (kind != "held") return -1;
+    // Another program holds it open for reading, denying writes: the
+    // platform's sharing markers, taken as its open takes them.
+    int fd = open(path.c_str(), O_RDONLY);
+    for (off_t marker : {0, 3}) {
+      struct flock fl = {};
+      fl.l_type = F_RDLCK;
+      fl.l_whence = SEEK_SET;
+      fl.l_start = ((off_t)1 << 62) + marker;
+      fl.l_len = 1;
+      EXPECT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
+    }
+    return fd;
+  }
+
+  // Restores C:\<pak> into the empty directory dir of drive drive, rounds
+  // times (each over what the one before left). existing: what stands
+  // there beforehand (see Prepare).
   Answer Restore(const std::string& pak, const Form& f, const std::string& drive = "C:",
-                 const std::vector<std::string>& existing = {}) {
+                 const std::vector<std::string>& existing = {}, int rounds = 1) {
     std::string host = drive == "C:" ? s.root : s.noea;
     std::string dir = host + "/out";
-    std::string cmd = "rm -rf '" + dir + "' && mkdir '" + dir + "'";
+    std::string cmd = "rm -rf '" + dir + "' '" + s.path("outside.txt") + "' && mkdir '" + dir + "'";
     EXPECT_EQ(system(cmd.c_str()), 0);
-    for (const std::string& name : existing) s.write((drive == "C:" ? "out/" : "") + name, "old");
+    std::vector<int> held;
+    for (const std::string& spec : existing) held.push_back(Prepare(spec));
     if (drive != "C:" && !existing.empty()) ADD_FAILURE() << "existing files only on C:";
     ProcOptions opt;
     opt.cpus = f.cpus;
     if (f.env != nullptr) opt.env.push_back(f.env);
     opt.timeout_seconds = 60;
-    ProcResult r = Unpack(s, {"C:\\" + pak, drive + "\\out"}, f.real_mode, opt);
-    EXPECT_FALSE(r.timed_out) << f.name;
+    ProcResult r;
+    for (int k = 0; k < rounds; k++) {
+      r = Unpack(s, {"C:\\" + pak, drive + "\\out"}, f.real_mode, opt);
+      EXPECT_FALSE(r.timed_out) << f.name;
+    }
+    for (int fd : held)
+      if (fd >= 0) close(fd);
     Answer a = {r.exit_code, r.out, r.err, {}, {}};
+    if (s.exists("outside.txt")) a.files["../outside.txt"] = s.read("outside.txt");
     if (DIR* d = opendir(dir.c_str())) {
       while (dirent* e = readdir(d))
         if (e->d_name[0] != '.') {
-          a.files[e->d_name] = ReadFile(dir + "/" + e->d_name);
-          a.meta[e->d_name] = Meta(dir + "/" + e->d_name);
+          std::string path = dir + "/" + e->d_name;
+          struct stat st;
+          bool file = lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+          a.files[e->d_name] = file ? ReadFile(path) : "<not a file>";
+          a.meta[e->d_name] = Meta(path);
         }
       closedir(d);
     }
@@ -120,10 +173,11 @@ class Forms : public ::testing::Test {
 
   // The same answer from every form given; returns it.
   Answer OneAnswer(const std::string& pak, const std::vector<Form>& forms, const std::string& what,
-                   const std::string& drive = "C:", const std::vector<std::string>& existing = {}) {
-    Answer first = Restore(pak, forms[0], drive, existing);
+                   const std::string& drive = "C:", const std::vector<std::string>& existing = {},
+                   int rounds = 1) {
+    Answer first = Restore(pak, forms[0], drive, existing, rounds);
     for (size_t k = 1; k < forms.size(); k++) {
-      Answer other = Restore(pak, forms[k], drive, existing);
+      Answer other = Restore(pak, forms[k], drive, existing, rounds);
       EXPECT_TRUE(other == first) << what << ": " << forms[0].name << " and " << forms[k].name << " differ\n"
                                   << Describe(first) << "\n--\n" << Describe(other);
     }
@@ -350,6 +404,12 @@ TEST_F(Forms, EntriesAfterARefusedOrEaOnlyEntryRestoreWithoutEas) {
 // EAs, the same messages and exit code, and no file of the workers left.
 class Ahead : public Forms {
  protected:
+  // Worker files moved to their targets, by a run's trace.
+  static size_t Renames(const Answer& a) {
+    size_t n = 0;
+    for (size_t at = 0; (at = a.err.find("DosMoveReplacing(\"C:\\out\\~U", at)) != std::string::npos; at++) n++;
+    return n;
+  }
   void SetUp() override {
     Source("big1.bin", as_string(BinaryLike(300000, 21)));
     Source("big2.txt", as_string(TextLike(200000, 22)));
@@ -361,6 +421,7 @@ class Ahead : public Forms {
     Source("s2.bin", as_string(BinaryLike(5000, 27)));
     Source("empty.txt", "");
     Source("ro.bin", as_string(BinaryLike(80000, 28)));
+    Source("Big4.Bin", as_string(TextLike(3000, 30)));
     chmod(s.path("ro.bin").c_str(), 0444);
   }
   void Source(const std::string& name, const std::string& bytes) {
@@ -379,8 +440,9 @@ TEST_F(Ahead, ChainsGiveTheAnswerInLine) {
     std::vector<std::string> files;  // pack's arguments after the packed file
     Damage damage;
     int entry;  // the entry damaged
-    std::vector<std::string> existing;
+    std::vector<std::string> existing;  // see Prepare
     int exit_code;  // -1: any
+    int rounds = 1;
   };
   const Case cases[] = {
       {"large and small mixed", kMixed, NONE, 0, {}, 0},
@@ -391,6 +453,18 @@ TEST_F(Ahead, ChainsGiveTheAnswerInLine) {
       {"names that differ in case", {"big1.bin", "BIG1.BIN", "big2.txt", "big3.bin"}, NONE, 0, {}, 0},
       {"existing target", kMixed, NONE, 0, {"big3.bin"}, 0},
       {"existing first target", kMixed, NONE, 0, {"big1.bin"}, 0},
+      {"restored twice into one directory", kMixed, NONE, 0, {}, 0, 2},
+      {"restored twice with EAs and read-only", {"--ea=NOTE=x", "big1.bin", "ro.bin", "big2.txt", "big3.bin"}, NONE,
+       0, {}, -1, 2},
+      {"existing read-only target", kMixed, NONE, 0, {"ro:big3.bin"}, 2},
+      {"directory at a target name", kMixed, NONE, 0, {"dir:big4.bin"}, 2},
+      {"existing target with EAs of its own", kMixed, NONE, 0, {"eas:big3.bin"}, 0},
+      {"existing target with other permissions", kMixed, NONE, 0, {"mode:big2.txt"}, 0},
+      {"target with a second link", kMixed, NONE, 0, {"link:big3.bin"}, 0},
+      {"symbolic link at a target name", kMixed, NONE, 0, {"symlink:big4.bin"}, 0},
+      {"target held open denying writes", kMixed, NONE, 0, {"held:big3.bin"}, 2},
+      {"small entry in line named as a later large one", {"big1.bin", "Big4.Bin", "big2.txt", "big3.bin", "big4.bin"},
+       NONE, 0, {}, 0},
       {"corrupt middle entry", kMixed, FLIP_DATA, 4, {}, 4},
       {"corrupt first entry", kMixed, FLIP_DATA, 0, {}, 4},
       {"next_file_offset 4 too far", kMixed, NEXT_PLUS_4, 2, {}, -1},
@@ -414,12 +488,13 @@ TEST_F(Ahead, ChainsGiveTheAnswerInLine) {
       case TRUNCATED: b.resize(h + 26 + 40000); break;
     }
     s.write("p.pak", b);
-    Answer a = OneAnswer("p.pak", {kInLine, kTwo, kAll}, c.name, "C:", c.existing);
+    Answer a = OneAnswer("p.pak", {kInLine, kTwo, kAll}, c.name, "C:", c.existing, c.rounds);
     if (c.exit_code >= 0) {
       EXPECT_EQ(a.exit_code, c.exit_code) << c.name << "\n" << Describe(a);
     }
-    // The later of two names that differ in case keeps the earlier spelling.
-    if (c.damage == NONE && std::string(c.name) != "names that differ in case") {
+    // The later of two names that differ in case keeps the earlier spelling;
+    // what stood there before may stay.
+    if (c.damage == NONE && c.existing.empty() && std::string(c.name).find("name") == std::string::npos) {
       for (const auto& f : a.files) EXPECT_EQ(f.second, s.read(f.first)) << c.name << " " << f.first;
     }
   }
@@ -439,9 +514,19 @@ TEST_F(Ahead, LargeEntriesAreCommittedFromTheWorkersFiles) {
     f.env = "OS2_TRACE=1";
     Answer a = Restore("p.pak", f);
     EXPECT_EQ(a.exit_code, 0) << f.name;
-    size_t renames = 0;
-    for (size_t at = 0; (at = a.err.find("DosMove(\"C:\\out\\~U", at)) != std::string::npos; at++) renames++;
-    EXPECT_EQ(renames, 5u) << f.name;
+    EXPECT_EQ(Renames(a), 5u) << f.name;
+    // Restored again over the files of the first round: the same.
+    a = Restore("p.pak", f, "C:", {}, 2);
+    EXPECT_EQ(a.exit_code, 0) << f.name;
+    EXPECT_EQ(Renames(a), 5u) << f.name;
+    EXPECT_EQ(a.err.find("DosOpen(\"C:\\out\\big"), std::string::npos) << f.name;
+    // A target the rename cannot replace is restored in line, and the
+    // workers go on with the entries after it.
+    a = Restore("p.pak", f, "C:", {"ro:big3.bin"});
+    EXPECT_EQ(a.exit_code, 2) << f.name;
+    EXPECT_EQ(Renames(a), 4u) << f.name;
+    EXPECT_NE(a.err.find("DosOpen(\"C:\\out\\big3.bin"), std::string::npos) << f.name;
+    EXPECT_EQ(a.files["big4.bin"], s.read("big4.bin"));
   }
   std::vector<std::string> small = {"p.pak"};
   for (int k = 0; k < 50; k++) {
