@@ -7,7 +7,8 @@
 # machine and under taskset -c 0,1 and taskset -c 0; the table gives the
 # medians of the rounds (wall time, MB/s of the uncompressed bytes, the
 # ratio against the reference tool in the same setting, peak resident
-# memory).
+# memory). One row restores over the files a restore left before (every
+# target exists).
 #
 #   bench/unpack-bench.sh [--quick] [--rounds N] [--big] [BUILD_DIR]
 #
@@ -113,6 +114,9 @@ for cpus in all 0,1 0; do
   add "uncompress" $cpus $bytes "" "$p sh -c 'uncompress -c $out/all.Z > $out/copy'"
   add "unpack" $cpus $bytes "uncompress" "$p $unpack 'C:\\all.pak' 'C:\\restore'"
   add "unpack real mode" $cpus $bytes "uncompress" "$p env OS2_REALMODE=1 $unpack 'C:\\all.pak' 'C:\\restore'"
+  # Over the corpus restored before: every target exists (the same restore
+  # run again into one directory).
+  add "unpack over files" $cpus $bytes "uncompress" "$p $unpack 'C:\\all.pak' 'C:\\over'"
 done
 for k in $kinds; do
   kb=$(stat -c %s "$out/$k.bytes")
@@ -130,7 +134,9 @@ for k in all $kinds; do
   ( cd "$out/restore" && cat $(cat "../corpus/$k.names") ) | cmp - "$src" ||
     { echo "unpack of $k.pak differs from the corpus" >&2; exit 1; }
 done
-rm -rf "$out"/restore/*
+rm -rf "$out"/restore/* "$out/over"
+mkdir -p "$out/over"
+"$unpack" 'C:\all.pak' 'C:\over' > /dev/null
 
 echo "corpus: $(wc -l < "$corpus/all.names") files, $bytes bytes; $rounds rounds; load average at start: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) processors"
 printf 'packed sizes: pack %s, compress -b12 %s\n' "$(stat -c %s "$out/all.pak")" "$(stat -c %s "$out/all.Z")"
@@ -160,6 +166,8 @@ for i in "${!rows[@]}"; do
   awk -v n="$name" -v c="$cpus" -v s="$s" -v m="$m" -v b="$nbytes" -v r="$ratio" \
     'BEGIN { printf "%-24s %-5s %9.3f %9.1f %8s %7.1f MiB\n", n, c, s, (s > 0 ? b / s / 1e6 : 0), r, m / 1024 }'
 done
+( cd "$out/over" && cat $(cat ../corpus/all.names) ) | cmp - "$corpus/all" ||
+  { echo "unpack over the files of the rounds before differs from the corpus" >&2; exit 1; }
 echo "ratio: the reference's time over this command's (above 1: faster than the reference)"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 

@@ -2,11 +2,13 @@
 // dates, attributes, volume information.
 #include <gtest/gtest.h>
 #include <os2.h>
+#include <os2/hostmove.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "scratch.h"
 
@@ -353,4 +355,91 @@ TEST(Files, InitialSizeSetSizeDuplicateAndFlush) {
   ASSERT_EQ(DosQueryPathInfo("C:\\sized.bin", FIL_STANDARD, &fs, sizeof fs), (APIRET)NO_ERROR);
   EXPECT_EQ(fs.cbFile, 10u);
   EXPECT_EQ(DosSetFileSize(12345, 1), (APIRET)ERROR_INVALID_HANDLE);
+}
+
+// A finished file moved over a target only where that leaves what
+// replacing the target in place leaves; anything else is refused with
+// nothing changed.
+TEST(Files, MoveReplacingOnlyWhereItEqualsAReplaceInPlace) {
+  ScratchDrives s;
+  auto read = [&](const std::string& rel) {
+    std::ifstream in(s.c() + "/" + rel, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  struct Case {
+    const char* name;
+    const char* target;  // what stands at C:\t beforehand
+    APIRET rc;
+  };
+  const Case cases[] = {
+      {"missing", "", NO_ERROR},
+      {"file", "file", NO_ERROR},
+      {"file with EAs and an attribute record", "eas", NO_ERROR},
+      {"symbolic link", "symlink", NO_ERROR},
+      {"other spelling", "spelled", NO_ERROR},
+      {"directory", "dir", ERROR_ACCESS_DENIED},
+      {"read-only file", "ro", ERROR_ACCESS_DENIED},
+      {"second link", "link", ERROR_NOT_SUPPORTED},
+      {"other permissions", "mode", ERROR_NOT_SUPPORTED},
+      {"open denying writes", "held", ERROR_SHARING_VIOLATION},
+  };
+  for (const Case& c : cases) {
+    std::string kind = c.target;
+    ASSERT_EQ(system(("rm -rf '" + s.c() + "'/*").c_str()), 0);
+    s.put("new", "fresh");
+    std::string t = s.c() + (kind == "spelled" ? "/T" : "/t");
+    HFILE held = 0;
+    if (kind == "dir") s.dir("t");
+    if (kind == "symlink") {
+      s.put("elsewhere", "old");
+      ASSERT_EQ(symlink("elsewhere", t.c_str()), 0);
+    }
+    if (kind != "" && kind != "dir" && kind != "symlink") s.put(kind == "spelled" ? "T" : "t", "old");
+    if (kind == "ro") chmod(t.c_str(), 0444);
+    if (kind == "mode") {
+      struct stat fresh;
+      ASSERT_EQ(stat((s.c() + "/new").c_str(), &fresh), 0);
+      chmod(t.c_str(), (fresh.st_mode & 0777) ^ 040);
+    }
+    if (kind == "link") {
+      ASSERT_EQ(link(t.c_str(), (s.c() + "/twin").c_str()), 0);
+    }
+    if (kind == "eas") {
+      ASSERT_EQ(setxattr(t.c_str(), "user.OWN", "v", 1, 0), 0);
+      ASSERT_EQ(setxattr(t.c_str(), "user.DOSATTRIB", "0x2", 3, 0), 0);
+    }
+    if (kind == "held") {
+      ULONG action;
+      ASSERT_EQ(DosOpen("C:\\t", &held, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                        OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, NULL),
+                (APIRET)NO_ERROR);
+    }
+    struct stat before;
+    bool existed = lstat(t.c_str(), &before) == 0;
+    APIRET rc = DosMoveReplacing("C:\\new", "C:\\t");
+    EXPECT_EQ(rc, c.rc) << c.name;
+    struct stat after;
+    bool there = lstat(t.c_str(), &after) == 0;
+    if (rc == NO_ERROR) {
+      EXPECT_FALSE(s.exists("new")) << c.name;
+      EXPECT_EQ(read(kind == "spelled" ? "T" : "t"), "fresh") << c.name;
+      EXPECT_TRUE(there && S_ISREG(after.st_mode)) << c.name;
+      FILESTATUS3 fs;
+      ASSERT_EQ(DosQueryPathInfo("C:\\t", FIL_STANDARD, &fs, sizeof fs), (APIRET)NO_ERROR);
+      EXPECT_EQ(fs.attrFile, (ULONG)FILE_NORMAL) << c.name;
+      char names[256];
+      ssize_t n = listxattr(t.c_str(), names, sizeof names);
+      EXPECT_EQ(std::string(names, n > 0 ? (size_t)n : 0).find("user.OWN"), std::string::npos) << c.name;
+    } else {
+      EXPECT_EQ(read("new"), "fresh") << c.name;
+      EXPECT_TRUE(existed && there && after.st_ino == before.st_ino && after.st_mtime == before.st_mtime) << c.name;
+    }
+    if (kind == "symlink") {
+      EXPECT_EQ(read("elsewhere"), "old");
+    }
+    if (kind == "link") {
+      EXPECT_EQ(read("twin"), "old");
+    }
+    if (held) DosClose(held);
+  }
 }
