@@ -233,22 +233,6 @@ int Commit(AheadEntry* e, const pack_header* h) {
   return COMMITTED;
 }
 
-// Sets up decoding ahead from the header at cursor, padding counted from
-// origin.
-void Begin(ULONG cursor, ULONG origin) {
-  A.active = 1;
-  A.planning_done = 0;
-  A.stop_at = 0;
-  A.cursor = cursor;
-  A.committed = A.looked = A.passed = 0;
-  A.walk_at = cursor;
-  A.buf_at = A.buf_len = 0;
-  A.workers = A.workers_failed = 0;
-  Shared.align_origin = origin;
-  Shared.planned = Shared.taken = Shared.quit = 0;
-  Run.run_origin = origin;
-}
-
 }  // namespace
 
 void AheadStart(PCSZ path, ULONG size, ULONG first_data) {
@@ -259,25 +243,27 @@ void AheadStart(PCSZ path, ULONG size, ULONG first_data) {
               OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, NULL) != NO_ERROR)
     return;
   A.file_open = 1;
+  A.active = 1;
+  A.planning_done = 0;
+  A.stop_at = 0;
+  A.cursor = 0;
   A.size = size;
+  A.committed = A.looked = A.passed = A.walk_at = 0;
+  A.buf_at = A.buf_len = 0;
+  A.workers = A.workers_failed = 0;
   strcpy(Shared.path, path);
-  Begin(0, first_data);
+  Shared.align_origin = first_data;
+  Shared.planned = Shared.taken = Shared.quit = 0;
+  Run.run_origin = first_data;
 }
 
-void AheadNewRun(ULONG header_at, ULONG origin) {
+void AheadNewRun(ULONG origin) {
   if (!A.active) return;
   Run.run_origin = origin;
-  // Padding depends on the origin only by its remainder modulo four.
-  if ((origin - Shared.align_origin) % 4 == 0) return;
-  ULONG size = A.size;
-  AheadEnd();
-  ULONG action;
-  if (DosOpen(Shared.path, &A.file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-              OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, NULL) != NO_ERROR)
-    return;
-  A.file_open = 1;
-  A.size = size;
-  Begin(header_at, origin);
+  // Padding depends on the origin only by its remainder modulo four; the
+  // packer aligns every entry's first stream, so the remainder is the same
+  // but for a chain made elsewhere.
+  if ((origin - Shared.align_origin) % 4 != 0) AheadEnd();
 }
 
 int AheadCommit(ULONG header_at, const pack_header* h) {

@@ -28,10 +28,11 @@ void AheadStart(PCSZ path, ULONG size, ULONG first_data);
 // entry itself.
 int AheadCommit(ULONG header_at, const pack_header* h);
 
-// The walk starts a run of its own at the entry whose header is at
-// header_at, its first stream at origin: what was decoded ahead with
-// other padding is discarded and decoding ahead starts again from there.
-void AheadNewRun(ULONG header_at, ULONG origin);
+// The walk starts a run of its own at an entry whose first stream is at
+// origin (after an entry that failed on its own): what was decoded ahead
+// stays unless its padding was counted otherwise, which ends decoding
+// ahead.
+void AheadNewRun(ULONG origin);
 
 // A run in line meets the following header at header_at: 1 when that entry
 // is decoded ahead (the run stops there and the walk commits it).

@@ -86,7 +86,7 @@ void WalkEntries(PCSZ path) {
     Run.walk_next_offset = h.next_file_offset;
     Run.walk_resume = 0;
     if (first && kind == ENTRY_PACKED && Run.multi_entry) AheadStart(path, size, header_at + data_offset);
-    if (!first && !in_run) AheadNewRun(header_at, header_at + data_offset);
+    if (!first && !in_run) AheadNewRun(header_at + data_offset);
     if (kind == ENTRY_PACKED && AheadCommit(header_at, &h)) {
       in_run = Run.status == STATUS_OK;  // else refused: the walk goes on behind it with a run of its own
     } else {

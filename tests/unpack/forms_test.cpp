@@ -463,6 +463,9 @@ TEST_F(Ahead, ChainsGiveTheAnswerInLine) {
       {"target with a second link", kMixed, NONE, 0, {"link:big3.bin"}, 0},
       {"symbolic link at a target name", kMixed, NONE, 0, {"symlink:big4.bin"}, 0},
       {"target held open denying writes", kMixed, NONE, 0, {"held:big3.bin"}, 2},
+      // The walk starts a run of its own behind the refused entry.
+      {"refused target, then names of other lengths",
+       {"big1.bin", "big2.txt", "big3.bin", "ro.bin", "big4.bin", "big5.txt"}, NONE, 0, {"ro:big3.bin"}, 2},
       {"small entry in line named as a later large one", {"big1.bin", "Big4.Bin", "big2.txt", "big3.bin", "big4.bin"},
        NONE, 0, {}, 0},
       {"corrupt middle entry", kMixed, FLIP_DATA, 4, {}, 4},
