@@ -298,14 +298,14 @@ static inline __attribute__((always_inline)) int DecodeLiteral(LzwDecoder* d, Lz
 // number of codes done.
 static ULONG __attribute__((noinline)) LiteralRun(LzwDecoder* d, LzwCursor* s, SpanCopy* v, const BYTE* p,
                                                   const BYTE* end) {
+  // The dictionary's arrays and the records are addressed from d, at fixed
+  // offsets: fewer registers in the loop.
   LzwLinks* e = d->dict.e;
-  BYTE* last = d->dict.last_byte;
-  LzwRecord* rec = d->rec;
   BYTE* out = v->base;
   ULONG head = s->head, tail = s->tail, pending = s->pending, pos = v->pos;
   if (head == 0 || tail == 0 || v->limit < 4 + COPY_CHUNK) return 0;
   ULONG pos_end = v->limit - 4 - COPY_CHUNK;  // four one-byte strings fit before it
-  uint64_t gen_bits = (uint64_t)(USHORT)v->gen << 48;
+  uint64_t rec2 = (uint64_t)(USHORT)v->gen << 48 | 2ull << 32;  // a record of two bytes, but for its position
   ULONG done = 0;
   while (end - p >= 8 && pos <= pos_end) {
     uint64_t w4 = FourCodes(p);
@@ -327,11 +327,12 @@ static ULONG __attribute__((noinline)) LiteralRun(LzwDecoder* d, LzwCursor* s, S
         tail = par;
       }
       BYTE b = (BYTE)(c - 1);
-      last[pending] = b;
+      d->dict.last_byte[pending] = b;
       out[pos] = b;
-      // The records of c (one byte at pos) and of n (two bytes at pos).
-      uint64_t r = gen_bits | (2ull << 32) | pos;
-      memcpy(&rec[n], &r, 8);
+      // n's record: two bytes at pos. A literal's own record may stay where
+      // it points: every occurrence of the byte is as good.
+      uint64_t r = rec2 | pos;
+      memcpy(&d->rec[n], &r, 8);
       pos++;
       e[c].child_count++;
       // n becomes the newest leaf with the parent c: links {c, 0, 0, tail};
