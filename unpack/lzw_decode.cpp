@@ -374,8 +374,10 @@ enum {
 // Whole groups of three bytes while there are any. The cursor and the span
 // copy are locals of this function alone, so that they stay in registers.
 // Counts the literal codes, so that the next call knows which path pays.
+// Each way is a function of its own, so that one's code does not move the
+// other's loop.
 template <int kLiterals>
-static int DecodeGroupsOf(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
+static int __attribute__((noinline)) DecodeGroupsOf(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
   LzwCursor cur = d->dict.cur;
   SpanCopy v;
   TakeSpan(&v, w);
