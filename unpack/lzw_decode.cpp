@@ -289,13 +289,13 @@ static inline __attribute__((always_inline)) int DecodeLiteral(LzwDecoder* d, Lz
 
 // A run of literal codes once every code is assigned, in the usual case of
 // data that does not compress: for each, the oldest leaf is an ordinary
-// head of the list (no predecessor, a successor, no children) whose parent
-// is a literal that keeps other children, and the span has room. Then the
+// head of the list (no predecessor, a successor, no children, a parent),
+// the literal has children as always, and the span has room. Then the
 // steps of DecodeLiteral reduce to the stores below, made in the same
 // order, with the cursor and the span in registers. Takes the codes of
 // whole groups from [p, end) in pairs of groups and stops before the first
-// code that is not such a case (nothing changed for it). Returns the
-// number of codes done.
+// code that is not such a case (an entry, an end code; nothing changed for
+// it). Returns the number of codes done.
 static ULONG __attribute__((noinline)) LiteralRun(LzwDecoder* d, LzwCursor* s, SpanCopy* v, const BYTE* p,
                                                   const BYTE* end) {
   // The dictionary's arrays and the records are addressed from d, at fixed
@@ -337,7 +337,8 @@ static ULONG __attribute__((noinline)) LiteralRun(LzwDecoder* d, LzwCursor* s, S
       e[c].child_count++;
       // n becomes the newest leaf with the parent c: links {c, 0, 0, tail};
       // when n is the tail itself the store after it links n to n, as the
-      // append does.
+      // append does. (The value is hidden from the compiler, which would
+      // otherwise split the one store into three.)
       uint64_t links = c | (uint64_t)tail << 48;
       __asm__("" : "+r"(links));
       memcpy(&e[n], &links, 8);
