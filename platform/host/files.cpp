@@ -179,8 +179,11 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
   if (mode & OPEN_FLAGS_DASD) return open_dasd(path, out, action, mode);
   if (const char* dev = device_path(path)) return open_device(dev, out, action, access);
 
+  // A new file is tried first, exclusively: that call alone tells whether
+  // the name is free as spelled.
+  const bool try_create = if_new == OPEN_ACTION_CREATE_IF_NEW && !(eaop && eaop->fpFEA2List && realmode());
   MappedPath mp;
-  APIRET rc = map_path(path, &mp);
+  APIRET rc = map_path(path, &mp, try_create ? (unsigned)MAP_CREATING : 0u);
   if (rc) return rc;
   if (mp.is_root) return ERROR_ACCESS_DENIED;
   const bool may_change =
@@ -199,7 +202,7 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
   // descriptor (the handle keeps the access asked for).
   int fd = -1;
   bool fresh = false;
-  if (if_new == OPEN_ACTION_CREATE_IF_NEW && !(eaop && eaop->fpFEA2List && realmode())) {
+  if (try_create) {
     fd = openat(dir.fd(), leaf, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | sync_flag, 0666);
     if (fd >= 0) {
       fresh = true;
@@ -247,10 +250,10 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
     if (err == ENOENT) return missing(mp);
     return map_errno(ErrFamily::Open, err);
   }
-  if (create) note_created(mp.host, dir.fd());
+  if (create) note_created(mp.host, dir.fd(), dir.kept());
   int lock_fd = (oflags & O_ACCMODE) == O_WRONLY ? openat(dir.fd(), leaf, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW)
                                                  : fd;
-  rc = share_acquire(lock_fd, access, share);
+  rc = share_acquire(lock_fd, access, share, create);
   if (rc) {
     undo_open(fd, lock_fd, dir, create);
     return rc;
