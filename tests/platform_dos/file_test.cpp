@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <sys/xattr.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "scratch.h"
 
@@ -333,6 +335,51 @@ TEST(Files, AttributesLiveInPermissionsAndDosAttrib) {
   setxattr((s.c() + "/a.txt").c_str(), "user.DOSATTRIB", bin, sizeof bin, 0);
   ASSERT_EQ(DosQueryPathInfo("C:\\a.txt", FIL_STANDARD, &got, sizeof got), (APIRET)NO_ERROR);
   EXPECT_EQ(got.attrFile, (ULONG)FILE_SYSTEM);
+}
+
+// Attributes read once are remembered, but a change by the host behind the
+// platform's back is seen at the next query, by name and by handle, also
+// when the file is replaced by another one.
+TEST(Files, AttributesChangedByTheHostAreSeen) {
+  ScratchDrives s;
+  s.put("old.txt");
+  std::string host = s.c() + "/old.txt";
+  // Older than any tick of the clock, as most files are.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  struct Step {
+    const char* what;
+    const char* value;  // nullptr: no record at all; "new": the file replaced, hidden
+    ULONG attr;
+  } steps[] = {
+      {"untouched", nullptr, 0},
+      {"hidden set", "0x2", FILE_HIDDEN},
+      {"system instead", "0x4", FILE_SYSTEM},
+      {"record removed", nullptr, 0},
+      {"replaced", "new", FILE_HIDDEN | FILE_ARCHIVED},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    if (st.value && strcmp(st.value, "new") == 0) {
+      std::string other = s.c() + "/other.txt";
+      std::ofstream(other) << "y";
+      ASSERT_EQ(setxattr(other.c_str(), "user.DOSATTRIB", "0x22", 4, 0), 0);
+      ASSERT_EQ(rename(other.c_str(), host.c_str()), 0);
+    } else if (st.value) {
+      ASSERT_EQ(setxattr(host.c_str(), "user.DOSATTRIB", st.value, strlen(st.value), 0), 0);
+    } else {
+      removexattr(host.c_str(), "user.DOSATTRIB");
+    }
+    FILESTATUS3 got;
+    for (int twice = 0; twice < 2; ++twice) {
+      ASSERT_EQ(DosQueryPathInfo("C:\\old.txt", FIL_STANDARD, &got, sizeof got), (APIRET)NO_ERROR);
+      EXPECT_EQ(got.attrFile, st.attr);
+    }
+    HFILE h;
+    ASSERT_EQ(open_file("C:\\old.txt", &h, kOpen, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE), (APIRET)NO_ERROR);
+    ASSERT_EQ(DosQueryFileInfo(h, FIL_STANDARD, &got, sizeof got), (APIRET)NO_ERROR);
+    EXPECT_EQ(got.attrFile, st.attr);
+    DosClose(h);
+  }
 }
 
 TEST(Files, FullNameAndVolumeInformation) {
