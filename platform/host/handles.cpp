@@ -86,6 +86,7 @@ bool handle_io(HFILE h, HandleIo* out) {
   out->access = info->access;
   out->dasd = info->dasd;
   out->regular = info->regular;
+  out->whole_reads = info->whole_reads;
   return true;
 }
 

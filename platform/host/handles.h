@@ -22,6 +22,9 @@ struct HandleInfo {
   int drive = 0;       // drive of the file, 0 for devices and standard handles
   std::string host;    // host path ("" for devices and standard handles)
   bool regular = false;  // known at open to be a regular file
+  // A regular file on a local disk file system, where a read comes back
+  // short only at the end of the file.
+  bool whole_reads = false;
 };
 
 HFILE handle_add(const HandleInfo& info);
@@ -34,6 +37,7 @@ struct HandleIo {
   ULONG access;
   bool dasd;
   bool regular;
+  bool whole_reads;
 };
 bool handle_io(HFILE h, HandleIo* out);
 // Removes a handle from the table; false when it is not open.
