@@ -32,7 +32,8 @@ struct ChainRecord {
 struct ChainPool {
   const std::vector<PackInput>* inputs;
   PackOptions opt;
-  std::string dir;
+  std::string out_path;  // for messages
+  std::string dir;       // where the temporary files go
   std::vector<ChainRecord> records;
   std::vector<pthread_t> threads;
   std::mutex lock;
@@ -110,7 +111,7 @@ static void MakeEntry(ChainPool* pool, const PackInput& in, ChainRecord* r, LzwE
   e->second_len = Made(r) - e->data_len;
   if (e->streams_ok && r->spill_errno != 0) {
     e->streams_ok = false;
-    e->why = pool->dir + ": " + strerror(r->spill_errno);
+    e->why = pool->out_path + ": " + strerror(r->spill_errno);
   }
 }
 
@@ -146,6 +147,7 @@ ChainPool* StartChain(const std::vector<PackInput>& inputs, const PackOptions& o
   ChainPool* pool = new ChainPool;
   pool->inputs = &inputs;
   pool->opt = opt;
+  pool->out_path = out_path;
   size_t slash = out_path.find_last_of('/');
   pool->dir = slash == std::string::npos ? "." : slash == 0 ? "/" : out_path.substr(0, slash);
   pool->records = std::vector<ChainRecord>((size_t)workers * CHAIN_ENTRIES_PER_WORKER);
