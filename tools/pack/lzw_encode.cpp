@@ -26,22 +26,38 @@ static inline ULONG Lookup(const LzwEncoder* e, ULONG key) {
   }
 }
 
+static inline ULONG LiteralIndex(ULONG parent, ULONG byte) { return (parent - 1) << 8 | byte; }
+
 static inline __attribute__((always_inline)) void Key(LzwEncoder* e, ULONG entry) {
+  ULONG parent = e->dict.e[entry].parent;
+  if (parent <= LZW_LITERALS) {
+    ULONG i = LiteralIndex(parent, e->dict.last_byte[entry]);
+    e->keyed[e->literal_child[i]] = LZW_KEY_NONE;  // the key named another entry (or none: entry 0)
+    e->literal_child[i] = (USHORT)entry;
+    e->slot_of[entry] = (USHORT)i;
+    e->keyed[entry] = LZW_KEY_DIRECT;
+    return;
+  }
   ULONG key = KeyOf(&e->dict, entry);
   ULONG i = Home(key);
   while (e->slot[i] != 0 && (e->slot[i] >> 12) != key) i = (i + 1) & HASH_MASK;
   if (e->slot[i] != 0) e->keyed[e->slot[i] & 0xFFF] = 0;  // the key named another entry
   e->slot[i] = (uint32_t)(key << 12 | entry);
   e->slot_of[entry] = (USHORT)i;
-  e->keyed[entry] = 1;
+  e->keyed[entry] = LZW_KEY_HASHED;
 }
 
 // Removes the entry keyed at slot i; later slots of the same cluster move
 // back where their probe sequence still finds them.
 static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG entry) {
-  if (!e->keyed[entry]) return;
-  e->keyed[entry] = 0;
+  ULONG how = e->keyed[entry];
+  if (how == LZW_KEY_NONE) return;
+  e->keyed[entry] = LZW_KEY_NONE;
   ULONG i = e->slot_of[entry];
+  if (how == LZW_KEY_DIRECT) {
+    e->literal_child[i] = 0;
+    return;
+  }
   ULONG j = i;
   for (;;) {
     j = (j + 1) & HASH_MASK;
@@ -60,6 +76,7 @@ static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG ent
 
 void LzwEncoderInit(LzwEncoder* e) {
   memset(e->slot, 0, sizeof e->slot);
+  memset(e->literal_child, 0, sizeof e->literal_child);
   memset(e->keyed, 0, sizeof e->keyed);
   LzwReset(&e->dict);
   e->matching = 0;
@@ -92,9 +109,14 @@ static inline void PutCode(LzwEncoder* e, ULONG code) {
 
 void LzwEncodeBegin(LzwEncoder* e, void (*flush)(void* ctx, const BYTE* bytes, size_t count), void* ctx) {
   // Every entry from 257 on is unkeyed at a stream's start, and literals
-  // never are keyed: the table starts empty.
-  memset(e->slot, 0, sizeof e->slot);
-  memset(e->keyed, 0, sizeof e->keyed);
+  // never are keyed: the tables start empty. Every slot in use holds a keyed
+  // entry, so clearing those entries' slots empties them (384 KiB are not
+  // written again for each small file).
+  for (ULONG x = LZW_FIRST_ENTRY; x < LZW_ENTRIES; x++) {
+    if (e->keyed[x] == LZW_KEY_DIRECT) e->literal_child[e->slot_of[x]] = 0;
+    if (e->keyed[x] == LZW_KEY_HASHED) e->slot[e->slot_of[x]] = 0;
+    e->keyed[x] = LZW_KEY_NONE;
+  }
   LzwReset(&e->dict);
   e->matching = 0;
   e->literal_path = 0;
@@ -135,7 +157,7 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
   if (e->matching) {
     ULONG c = e->c;
     while (i < size) {
-      ULONG x = Lookup(e, c << 8 | data[i]);
+      ULONG x = c <= LZW_LITERALS ? e->literal_child[LiteralIndex(c, data[i])] : Lookup(e, c << 8 | data[i]);
       if (x == 0) break;
       c = x;
       i++;
@@ -156,11 +178,17 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
     if (p != 0 && d->e[p].parent != p) Key(e, p);
     ULONG c = (ULONG)f + 1;
     size_t k = i + 1;
-    while (k < size) {
-      ULONG x = Lookup(e, c << 8 | data[k]);
-      if (x == 0) break;
-      c = x;
+    // The first step from the literal, the next ones through the hash.
+    ULONG first = k < size ? e->literal_child[LiteralIndex(c, data[k])] : 0;
+    if (first != 0) {
+      c = first;
       k++;
+      while (k < size) {
+        ULONG x = Lookup(e, c << 8 | data[k]);
+        if (x == 0) break;
+        c = x;
+        k++;
+      }
     }
     if (k == size) {
       // The next piece may continue the string.
