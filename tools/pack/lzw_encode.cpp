@@ -4,6 +4,14 @@
 // through the entry being recycled, because the decoder still sees its old
 // string when it reads this code.
 //
+// The search for a string reads only the table below, never the
+// dictionary's links, so the dictionary's steps for one code (its attach,
+// the next code's choice of a new entry) run after the next string's
+// pending key is entered and its first lookup issued: they fill the wait for
+// that load instead of delaying it. The table sees its changes in the
+// decoder's order all the same: the pending entry keyed, the lookups, the
+// new entry unkeyed.
+//
 // The table behaves as a map from key to entry: keying an entry replaces
 // whatever entry had the key (which then counts as unkeyed), and unkeying
 // removes the entry's own key.
@@ -11,8 +19,6 @@
 #include <string.h>
 
 enum { HASH_MASK = LZW_HASH_SLOTS - 1 };
-
-static inline ULONG KeyOf(const LzwDict* d, ULONG x) { return ((ULONG)d->e[x].parent << 8) | d->last_byte[x]; }
 
 static inline ULONG Home(ULONG key) { return (key * 0x9E3779B1u) >> (32 - 16); }
 
@@ -28,17 +34,18 @@ static inline ULONG Lookup(const LzwEncoder* e, ULONG key) {
 
 static inline ULONG LiteralIndex(ULONG parent, ULONG byte) { return (parent - 1) << 8 | byte; }
 
-static inline __attribute__((always_inline)) void Key(LzwEncoder* e, ULONG entry) {
-  ULONG parent = e->dict.e[entry].parent;
+// Keys entry under (parent, byte): the parent it has or is about to get,
+// its last byte.
+static inline __attribute__((always_inline)) void Key(LzwEncoder* e, ULONG entry, ULONG parent, ULONG byte) {
   if (parent <= LZW_LITERALS) {
-    ULONG i = LiteralIndex(parent, e->dict.last_byte[entry]);
+    ULONG i = LiteralIndex(parent, byte);
     e->keyed[e->literal_child[i]] = LZW_KEY_NONE;  // the key named another entry (or none: entry 0)
     e->literal_child[i] = (USHORT)entry;
     e->slot_of[entry] = (USHORT)i;
     e->keyed[entry] = LZW_KEY_DIRECT;
     return;
   }
-  ULONG key = KeyOf(&e->dict, entry);
+  ULONG key = parent << 8 | byte;
   ULONG i = Home(key);
   while (e->slot[i] != 0 && (e->slot[i] >> 12) != key) i = (i + 1) & HASH_MASK;
   if (e->slot[i] != 0) e->keyed[e->slot[i] & 0xFFF] = 0;  // the key named another entry
@@ -126,25 +133,29 @@ void LzwEncodeBegin(LzwEncoder* e, void (*flush)(void* ctx, const BYTE* bytes, s
   e->ctx = ctx;
 }
 
-// The code c is chosen, with n the entry it creates. With literals, a
-// literal code attaches without the leaf-list step it never takes (its
-// child count never falls below one; checked all the same), as the
-// decoder's short path does: worth its branch only where nearly every code
-// is a literal.
-template <int kLiterals>
+// The code c is chosen, with n the entry it creates; c is written and n
+// leaves the table.
 static inline __attribute__((always_inline)) void Emit(LzwEncoder* e, ULONG c, ULONG n) {
   PutCode(e, c);
   Unkey(e, n);
-  LzwDict* d = &e->dict;
-  if (kLiterals && c <= LZW_LITERALS && d->e[c].child_count != 0) {
-    d->e[c].child_count++;
-    LzwLeafAppendIf(d->e, &d->cur, n, 1);
-    d->e[n].parent = (USHORT)c;
-    d->e[n].child_count = 0;
-    d->cur.pending = n;
+}
+
+// The dictionary's step 5 and 6 for c and n. With literals, a literal code
+// attaches without the leaf-list step it never takes (its child count never
+// falls below one; checked all the same), as the decoder's short path does:
+// worth its branch only where nearly every code is a literal.
+// The cursor is the caller's copy of the dictionary's, kept in registers.
+template <int kLiterals>
+static inline __attribute__((always_inline)) void Attach(LzwLinks* links, LzwCursor* cur, ULONG c, ULONG n) {
+  if (kLiterals && c <= LZW_LITERALS && links[c].child_count != 0) {
+    links[c].child_count++;
+    LzwLeafAppendIf(links, cur, n, 1);
+    links[n].parent = (USHORT)c;
+    links[n].child_count = 0;
+    cur->pending = n;
     return;
   }
-  LzwAttach(d, (USHORT)c, (USHORT)n);
+  LzwStepAttach(links, cur, c, n);
 }
 
 enum { LITERAL_SHARE_PERCENT = 80 };
@@ -152,8 +163,13 @@ enum { LITERAL_SHARE_PERCENT = 80 };
 template <int kLiterals>
 static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
   LzwDict* d = &e->dict;
+  LzwLinks* links = d->e;
+  LzwCursor cur = d->cur;
   size_t i = 0;
   ULONG codes = 0, literals = 0;
+  // The last code written whose attach is still to run: c_held with n_held.
+  int held = 0;
+  ULONG c_held = 0, n_held = 0;
   if (e->matching) {
     ULONG c = e->c;
     while (i < size) {
@@ -167,19 +183,32 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
       return;
     }
     e->matching = 0;
-    Emit<kLiterals>(e, c, e->n);
+    Emit(e, c, e->n);
+    held = 1;
+    c_held = c;
+    n_held = e->n;
   }
   while (i < size) {
-    ULONG n = kLiterals && d->cur.last_code == LZW_LAST_CODE ? LzwStepRecycleMostlyLiterals(d->e, &d->cur)
-                                                              : LzwChooseNew(d);
     BYTE f = data[i];
-    ULONG p = d->cur.pending;
-    d->last_byte[p] = f;
-    if (p != 0 && d->e[p].parent != p) Key(e, p);
-    ULONG c = (ULONG)f + 1;
     size_t k = i + 1;
+    if (held) {
+      // n_held becomes the pending entry: its string is c_held's and f.
+      d->last_byte[n_held] = f;
+      if (n_held != 0 && n_held != c_held) Key(e, n_held, c_held, f);
+    } else {
+      ULONG p = cur.pending;
+      d->last_byte[p] = f;
+      if (p != 0 && links[p].parent != p) Key(e, p, links[p].parent, f);
+    }
     // The first step from the literal, the next ones through the hash.
-    ULONG first = k < size ? e->literal_child[LiteralIndex(c, data[k])] : 0;
+    ULONG first = k < size ? e->literal_child[LiteralIndex((ULONG)f + 1, data[k])] : 0;
+    if (held) {
+      Attach<kLiterals>(links, &cur, c_held, n_held);
+      held = 0;
+    }
+    ULONG n = kLiterals && cur.last_code == LZW_LAST_CODE ? LzwStepRecycleMostlyLiterals(links, &cur)
+                                                           : LzwStepChooseNew(links, &cur);
+    ULONG c = (ULONG)f + 1;
     if (first != 0) {
       c = first;
       k++;
@@ -199,9 +228,14 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
     }
     codes++;
     literals += c <= LZW_LITERALS;
-    Emit<kLiterals>(e, c, n);
+    Emit(e, c, n);
+    held = 1;
+    c_held = c;
+    n_held = n;
     i = k;
   }
+  if (held) Attach<kLiterals>(links, &cur, c_held, n_held);
+  d->cur = cur;
   if (codes >= 512) e->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
 }
 
@@ -215,7 +249,8 @@ void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
 void LzwEncodeEnd(LzwEncoder* e) {
   if (e->matching) {
     e->matching = 0;
-    Emit<0>(e, e->c, e->n);
+    Emit(e, e->c, e->n);
+    Attach<0>(e->dict.e, &e->dict.cur, e->c, e->n);
   }
   if (e->half) {
     // The end code as a group's second code.
