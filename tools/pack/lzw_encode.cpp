@@ -24,11 +24,29 @@ static inline ULONG Home(ULONG key) { return (key * 0x9E3779B1u) >> (32 - 16); }
 
 static_assert(LZW_HASH_SLOTS == 1 << 16, "Home() takes 16 bits");
 
-static inline ULONG Lookup(const LzwEncoder* e, ULONG key) {
+// The child of parent (257 or above) with last byte byte, 0 for none.
+// With kLast, the parent's last child is looked at first (and kept): worth
+// it where strings repeat, not where nearly every code is a literal. The
+// last child is not cleared when it leaves the table; it still holds when
+// the dictionary gives it that parent and last byte, because every entry
+// that has them is keyed under them once the pending entry is keyed (as it
+// is before any lookup through the hash), except one whose key another
+// entry took over, and a key taken over makes the new entry the last child.
+template <int kLast>
+static inline ULONG Lookup(LzwEncoder* e, ULONG parent, ULONG byte) {
+  if (kLast) {
+    uint32_t last = e->last_child[parent];
+    ULONG x = last & 0xFFFF;
+    if ((last >> 16) == byte + 1 && e->dict.e[x].parent == parent && e->dict.last_byte[x] == byte) return x;
+  }
+  ULONG key = parent << 8 | byte;
   for (ULONG i = Home(key);; i = (i + 1) & HASH_MASK) {
     uint32_t s = e->slot[i];
     if (s == 0) return 0;
-    if ((s >> 12) == key) return s & 0xFFF;
+    if ((s >> 12) == key) {
+      if (kLast) e->last_child[parent] = (byte + 1) << 16 | (s & 0xFFF);
+      return s & 0xFFF;
+    }
   }
 }
 
@@ -52,6 +70,7 @@ static inline __attribute__((always_inline)) void Key(LzwEncoder* e, ULONG entry
   e->slot[i] = (uint32_t)(key << 12 | entry);
   e->slot_of[entry] = (USHORT)i;
   e->keyed[entry] = LZW_KEY_HASHED;
+  e->last_child[parent] = (byte + 1) << 16 | entry;
 }
 
 // Removes the entry keyed at slot i; later slots of the same cluster move
@@ -85,6 +104,7 @@ void LzwEncoderInit(LzwEncoder* e) {
   memset(e->slot, 0, sizeof e->slot);
   memset(e->literal_child, 0, sizeof e->literal_child);
   memset(e->keyed, 0, sizeof e->keyed);
+  memset(e->last_child, 0, sizeof e->last_child);
   LzwReset(&e->dict);
   e->matching = 0;
   e->half = 0;
@@ -123,6 +143,7 @@ void LzwEncodeBegin(LzwEncoder* e, void (*flush)(void* ctx, const BYTE* bytes, s
     if (e->keyed[x] == LZW_KEY_DIRECT) e->literal_child[e->slot_of[x]] = 0;
     if (e->keyed[x] == LZW_KEY_HASHED) e->slot[e->slot_of[x]] = 0;
     e->keyed[x] = LZW_KEY_NONE;
+    e->last_child[x] = 0;
   }
   LzwReset(&e->dict);
   e->matching = 0;
@@ -173,7 +194,7 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
   if (e->matching) {
     ULONG c = e->c;
     while (i < size) {
-      ULONG x = c <= LZW_LITERALS ? e->literal_child[LiteralIndex(c, data[i])] : Lookup(e, c << 8 | data[i]);
+      ULONG x = c <= LZW_LITERALS ? e->literal_child[LiteralIndex(c, data[i])] : Lookup<!kLiterals>(e, c, data[i]);
       if (x == 0) break;
       c = x;
       i++;
@@ -213,7 +234,7 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
       c = first;
       k++;
       while (k < size) {
-        ULONG x = Lookup(e, c << 8 | data[k]);
+        ULONG x = Lookup<!kLiterals>(e, c, data[k]);
         if (x == 0) break;
         c = x;
         k++;

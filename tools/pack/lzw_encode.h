@@ -43,6 +43,10 @@ struct LzwEncoder {
   size_t out_len;
   void (*flush)(void* ctx, const BYTE* bytes, size_t count);
   void* ctx;
+  // Per parent from 257 on, the child last found or keyed under it:
+  // (byte + 1) << 16 | child, 0 for none. A lookup that meets it skips the
+  // hash table (16 KiB that mostly stay in the first-level cache).
+  uint32_t last_child[LZW_ENTRIES];
 };
 
 // Prepares an encoder for its first stream.
