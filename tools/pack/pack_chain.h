@@ -24,9 +24,10 @@ struct ChainEntry {
 };
 
 enum {
-  // Each worker holds an encoder of about 400 KiB: 16 of them keep the
-  // packer well under 16 MiB resident.
-  CHAIN_MAX_WORKERS = 16,
+  // Each worker holds about 700 KiB (its encoder, its read piece, two
+  // records): 12 of them keep the packer near 11 MiB resident, well under
+  // 16 MiB, on a machine of any size.
+  CHAIN_MAX_WORKERS = 12,
   // Entries held per worker (made, or being made, ahead of the writer).
   CHAIN_ENTRIES_PER_WORKER = 2,
   // Codes of an entry held in memory; the rest go to its temporary file.
