@@ -41,6 +41,7 @@ struct ChainPool {
   std::condition_variable entry_done;
   size_t next = 0;      // the next entry to hand out
   size_t released = 0;  // entries the writer has copied
+  size_t unannounced = 0;  // of them, released since workers were last woken
   std::atomic<int> stop{0};
 };
 
@@ -92,10 +93,20 @@ static void TakeCodes(void* ctx, const BYTE* bytes, size_t count) {
 
 static size_t Made(const ChainRecord* r) { return r->held + r->spilled; }
 
-// One entry: its metadata, then its streams into the record.
-static void MakeEntry(ChainPool* pool, const PackInput& in, ChainRecord* r, LzwEncoder* enc, BYTE* piece) {
+// An entry whose making takes less than a wake-up's cost or so.
+static bool Small(const ChainEntry* e) { return e->read_ok && e->src.size < CHAIN_SMALL_ENTRY; }
+
+// One entry: its metadata, then its streams into the record. Entries
+// marked made whose wake-up for the writer is still owed (*unsent) are
+// announced first when this one is large or failed.
+static void MakeEntry(ChainPool* pool, const PackInput& in, ChainRecord* r, LzwEncoder* enc, BYTE* piece,
+                      size_t* unsent) {
   ChainEntry* e = &r->entry;
   e->read_ok = ReadInput(in, pool->opt.with_eas, &e->src, &e->why);
+  if (*unsent > 0 && !Small(e)) {
+    pool->entry_done.notify_one();
+    *unsent = 0;
+  }
   e->streams_ok = e->read_ok;
   if (!e->read_ok) return;
   if (e->src.size != 0)
@@ -121,21 +132,32 @@ static void* Worker(void* arg) {
   LzwEncoderInit(enc);
   BYTE* piece = new BYTE[PACK_READ_PIECE];
   const size_t count = pool->inputs->size(), slots = pool->records.size();
+  ChainRecord* made = NULL;  // the entry just made, not yet marked
+  size_t unsent = 0;         // entries marked made, the writer not yet woken for them
   for (;;) {
     size_t j;
     {
       std::unique_lock<std::mutex> hold(pool->lock);
+      bool small = true;
+      if (made != NULL) {
+        made->done = true;
+        small = Small(&made->entry);
+        made = NULL;
+        unsent++;
+      }
+      bool more = !pool->stop && pool->next < count && pool->next < pool->released + slots;
+      // Small entries are announced a batch at a time: the writer is woken
+      // once for several of them.
+      if (unsent > 0 && (!more || !small || unsent >= CHAIN_BATCH)) {
+        pool->entry_done.notify_one();
+        unsent = 0;
+      }
       pool->record_free.wait(hold, [&] { return pool->stop || pool->next >= count || pool->next < pool->released + slots; });
       if (pool->stop || pool->next >= count) break;
       j = pool->next++;
     }
-    ChainRecord* r = &pool->records[j % slots];
-    MakeEntry(pool, (*pool->inputs)[j], r, enc, piece);
-    {
-      std::lock_guard<std::mutex> hold(pool->lock);
-      r->done = true;
-    }
-    pool->entry_done.notify_all();
+    made = &pool->records[j % slots];
+    MakeEntry(pool, (*pool->inputs)[j], made, enc, piece, &unsent);
   }
   delete[] piece;
   delete enc;
@@ -150,7 +172,10 @@ ChainPool* StartChain(const std::vector<PackInput>& inputs, const PackOptions& o
   pool->out_path = out_path;
   size_t slash = out_path.find_last_of('/');
   pool->dir = slash == std::string::npos ? "." : slash == 0 ? "/" : out_path.substr(0, slash);
-  pool->records = std::vector<ChainRecord>((size_t)workers * CHAIN_ENTRIES_PER_WORKER);
+  // Enough records for two batches of small entries whatever the workers.
+  size_t records = (size_t)workers * CHAIN_ENTRIES_PER_WORKER;
+  if (records < 2 * CHAIN_BATCH) records = 2 * CHAIN_BATCH;
+  pool->records = std::vector<ChainRecord>(records);
   for (ChainRecord& r : pool->records) r.dir = &pool->dir;
   for (int k = 0; k < workers; k++) {
     pthread_t t;
@@ -168,6 +193,11 @@ ChainPool* StartChain(const std::vector<PackInput>& inputs, const PackOptions& o
 const ChainEntry* WaitEntry(ChainPool* pool, size_t i) {
   ChainRecord* r = &pool->records[i % pool->records.size()];
   std::unique_lock<std::mutex> hold(pool->lock);
+  if (!r->done && pool->unannounced > 0) {
+    // Workers may wait for the records released since the last wake-up.
+    pool->record_free.notify_all();
+    pool->unannounced = 0;
+  }
   pool->entry_done.wait(hold, [&] { return r->done; });
   return &r->entry;
 }
@@ -193,12 +223,13 @@ void ReleaseEntry(ChainPool* pool, size_t i) {
   r->entry = ChainEntry();
   r->held = 0;
   r->spilled = 0;
-  {
-    std::lock_guard<std::mutex> hold(pool->lock);
-    r->done = false;
-    pool->released++;
+  std::lock_guard<std::mutex> hold(pool->lock);
+  r->done = false;
+  pool->released++;
+  if (++pool->unannounced >= CHAIN_BATCH) {
+    pool->record_free.notify_all();
+    pool->unannounced = 0;
   }
-  pool->record_free.notify_all();
 }
 
 void StopChain(ChainPool* pool) {

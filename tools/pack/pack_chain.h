@@ -24,14 +24,21 @@ struct ChainEntry {
 };
 
 enum {
-  // Each worker holds about 700 KiB (its encoder, its read piece, two
-  // records): 12 of them keep the packer near 11 MiB resident, well under
-  // 16 MiB, on a machine of any size.
+  // Each worker holds about 600 KiB (its encoder and its read piece): 12
+  // of them and the records keep the packer near 11 MiB resident, well
+  // under 16 MiB, on a machine of any size.
   CHAIN_MAX_WORKERS = 12,
   // Entries held per worker (made, or being made, ahead of the writer).
   CHAIN_ENTRIES_PER_WORKER = 2,
-  // Codes of an entry held in memory; the rest go to its temporary file.
-  CHAIN_HELD_BYTES = 1 << 16,
+  // Codes of an entry held in memory; the rest go to its temporary file
+  // (the encoder hands over 64 KiB at a time: a large entry never fills
+  // this buffer, its codes go to the file from the first).
+  CHAIN_HELD_BYTES = 1 << 15,
+  // Entries of fewer bytes are announced to the writer (and records given
+  // back to the workers) up to CHAIN_BATCH at a time: a chain of many small
+  // files is not slowed by a wake-up per file.
+  CHAIN_SMALL_ENTRY = 1 << 16,
+  CHAIN_BATCH = 16,
 };
 
 struct ChainPool;
