@@ -531,6 +531,19 @@ TEST_F(Ahead, LargeEntriesAreCommittedFromTheWorkersFiles) {
     EXPECT_NE(a.err.find("DosOpen(\"C:\\out\\big3.bin"), std::string::npos) << f.name;
     EXPECT_EQ(a.files["big4.bin"], s.read("big4.bin"));
   }
+  // A small entry restored in line makes the file that a large entry
+  // planned before it must replace: the commit finds it, moves the
+  // worker's file over it under its spelling, and warns of the case.
+  ASSERT_EQ(Pack(s, {"p.pak", "big1.bin", "Big4.Bin", "big2.txt", "big3.bin", "big4.bin"}), 0);
+  Form f = kAll;
+  f.env = "OS2_TRACE=1";
+  Answer a = Restore("p.pak", f);
+  EXPECT_EQ(a.exit_code, 0);
+  EXPECT_EQ(Renames(a), 4u);
+  EXPECT_NE(a.err.find(".TMP\", \"C:\\out\\big4.bin\")"), std::string::npos);
+  EXPECT_EQ(a.files.size(), 4u);
+  EXPECT_EQ(a.files["Big4.Bin"], s.read("big4.bin"));
+  EXPECT_NE(a.err.find("big4.bin differs only in case"), std::string::npos);
   std::vector<std::string> small = {"p.pak"};
   for (int k = 0; k < 50; k++) {
     std::string name = "t" + std::to_string(k) + ".txt";
@@ -538,9 +551,7 @@ TEST_F(Ahead, LargeEntriesAreCommittedFromTheWorkersFiles) {
     small.push_back(name);
   }
   ASSERT_EQ(Pack(s, small), 0);
-  Form f = kAll;
-  f.env = "OS2_TRACE=1";
-  Answer a = Restore("p.pak", f);
+  a = Restore("p.pak", f);
   EXPECT_EQ(a.exit_code, 0);
   EXPECT_EQ(a.err.find("DosCreateThread"), std::string::npos);
   EXPECT_EQ(a.files.size(), 50u);
