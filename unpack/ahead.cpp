@@ -15,6 +15,7 @@
 #include "entry.h"
 #include "messages.h"
 #include "naming.h"
+#include "paths.h"
 #include "restore.h"
 #include "unpack_run.h"
 
@@ -136,6 +137,22 @@ int PlanEntry(ULONG header_at, const pack_header* h) {
   return PLANNED;
 }
 
+// A stored name whose last component a worker's file may bear
+// (~Unnnnnn.TMP, in any case): restored, it could meet a worker's file that
+// the restore in line would never have met, so decoding ahead ends before it.
+int NamesAWorkersFile(PCSZ name) {
+  PCSZ last = name + LastComponent(name);
+  if (strlen(last) != 12 || last[0] != '~' || (last[1] & ~0x20) != 'U') return 0;
+  for (int k = 2; k < 8; k++) {
+    char c = last[k];
+    if (!((c >= '0' && c <= '9') || ((c & ~0x20) >= 'A' && (c & ~0x20) <= 'F'))) return 0;
+  }
+  CHAR tail[8];
+  strcpy(tail, last + 8);
+  UpperCase(tail);
+  return strcmp(tail, ".TMP") == 0;
+}
+
 void StopPlanning(ULONG at) {
   A.planning_done = 1;
   A.stop_at = at;
@@ -152,7 +169,7 @@ void LookAt(ULONG at) {
     return;
   }
   ULONG next = h.next_file_offset;
-  if (next != 0 && (next <= at || next >= A.size)) {
+  if ((next != 0 && (next <= at || next >= A.size)) || NamesAWorkersFile(h.file_name)) {
     StopPlanning(at);
     return;
   }

@@ -422,6 +422,8 @@ class Ahead : public Forms {
     Source("empty.txt", "");
     Source("ro.bin", as_string(BinaryLike(80000, 28)));
     Source("Big4.Bin", as_string(TextLike(3000, 30)));
+    Source("~u000003.tmp", as_string(BinaryLike(60000, 31)));
+    Source("huge.bin", as_string(BinaryLike(3 << 20, 32)));
     chmod(s.path("ro.bin").c_str(), 0444);
   }
   void Source(const std::string& name, const std::string& bytes) {
@@ -463,6 +465,10 @@ TEST_F(Ahead, ChainsGiveTheAnswerInLine) {
       {"target with a second link", kMixed, NONE, 0, {"link:big3.bin"}, 0},
       {"symbolic link at a target name", kMixed, NONE, 0, {"symlink:big4.bin"}, 0},
       {"target held open denying writes", kMixed, NONE, 0, {"held:big3.bin"}, 2},
+      // A name a worker's file may bear, while the entries after it are
+      // decoded into such files.
+      {"entry named as a worker's file", {"big1.bin", "big2.txt", "~u000003.tmp", "huge.bin", "big4.bin"}, NONE, 0, {},
+       0},
       // The walk starts a run of its own behind the refused entry.
       {"refused target, then names of other lengths",
        {"big1.bin", "big2.txt", "big3.bin", "ro.bin", "big4.bin", "big5.txt"}, NONE, 0, {"ro:big3.bin"}, 2},
