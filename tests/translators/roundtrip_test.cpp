@@ -4,6 +4,7 @@
 // add up to twice the source's size.
 #include <sys/stat.h>
 
+#include "codepage.h"
 #include "fixture.h"
 #include "samplegen.h"
 
@@ -106,6 +107,64 @@ TEST_F(TranslatorLibraryTest, TextIsMappedBetweenTheCodePages) {
   std::string values = all;
   std::sort(values.begin(), values.end());
   EXPECT_EQ(sorted, values) << "one to one";
+}
+
+// Texts with bytes above 0x7F at every position, of every length up to a few
+// of the copy's blocks and some longer, come out as the table maps them one
+// by one: one such byte at each position in turn, all of them, every other
+// one. The file is larger than the library's buffers, so records also cross
+// the pieces it reads and writes. Both products, both directions.
+TEST_F(TranslatorLibraryTest, TextIsMappedWhereverItsHighBytesStand) {
+  std::vector<std::string> texts;
+  for (size_t length = 0; length <= 150; ++length) {
+    std::string low(length, 'a');
+    for (size_t k = 0; k < length; ++k) low[k] = (char)('a' + (k + length) % 26);
+    for (size_t at = 0; at < length; ++at) {
+      std::string one = low;
+      one[at] = (char)(0x80 + (at * 37 + length) % 128);
+      texts.push_back(one);
+    }
+  }
+  for (size_t length : {0, 1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 127, 128, 129, 255, 256, 257, 1000, 4092}) {
+    std::string all(length, 0), every_other(length, 'e');
+    for (size_t k = 0; k < length; ++k) {
+      all[k] = (char)(0x80 + (k * 13 + length) % 128);
+      if (k % 2 == 0) every_other[k] = all[k];
+    }
+    texts.push_back(all);
+    texts.push_back(every_other);
+  }
+  struct Product {
+    int lib;
+    const char* signature;
+    int win, os2;
+    std::string win_fields, os2_fields;  // the same fields in each edition's order
+  };
+  const Product kProducts[] = {{GW, "GRDW", 0x01, 0x02, std::string("\x01\x02\x03\x04", 4), std::string("\x03\x04\x01\x02", 4)},
+                               {DK, "DKST", 0x11, 0x12, std::string("\x05\x06\x07", 3), std::string("\x06\x07\x05", 3)}};
+  for (const Product& p : kProducts) {
+    for (bool to_os2 : {true, false}) {
+      SCOPED_TRACE(std::string(p.signature) + (to_os2 ? " to OS/2" : " to Windows"));
+      const UCHAR* map = to_os2 ? Cp1252To850 : Cp850To1252;
+      std::vector<std::string> in, out;
+      for (const std::string& text : texts) {
+        std::string mapped = text;
+        for (char& b : mapped) b = (char)map[(UCHAR)b];
+        in.push_back((to_os2 ? p.win_fields : p.os2_fields) + text);
+        out.push_back((to_os2 ? p.os2_fields : p.win_fields) + mapped);
+      }
+      std::string source = Container(p.signature, to_os2 ? p.win : p.os2, in);
+      ASSERT_GT(source.size(), 1u << 20);
+      Put("in/s", source);
+      USHORT code = (USHORT)(to_os2 ? p.os2 << 8 | p.win : p.win << 8 | p.os2);
+      ASSERT_EQ(Call(p.lib, code, "C:\\in\\s", "C:\\out\\t"), 0u);
+      std::string expected = Container(p.signature, to_os2 ? p.os2 : p.win, out);
+      std::string got = Get("out/t");
+      ASSERT_EQ(got.size(), expected.size());
+      size_t first = std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
+      EXPECT_EQ(first, got.size()) << "first difference at byte " << first;
+    }
+  }
 }
 
 // A Deckster slide's layout byte moves behind its duration.

@@ -13,6 +13,7 @@
 #include "contract.h"
 #include "progress.h"
 #include "streams.h"
+#include "textmap.h"
 
 typedef struct _CONVERSION {
   PCPRODUCTFORMAT Format;
@@ -98,10 +99,6 @@ BOOL NotFoundError(APIRET rc) {
 
 BOOL SharingError(APIRET rc) { return rc == ERROR_SHARING_VIOLATION || rc == ERROR_LOCK_VIOLATION; }
 
-static ULONG GetULong(const UCHAR* b) {
-  return (ULONG)b[0] | (ULONG)b[1] << 8 | (ULONG)b[2] << 16 | (ULONG)b[3] << 24;
-}
-
 // The status for a read that came up short: an error of the platform, or a
 // source that ends too early.
 static int ShortRead(CONVERSION* c) {
@@ -186,7 +183,10 @@ static int ScanRecords(CONVERSION* c) {
     if (!InReadULong(&c->In, &c->Lengths[i])) return ShortRead(c);
     int status = CheckLength(c, c->Lengths[i]);
     if (status != CV_DONE) return status;
-    if (!InSkip(&c->In, c->Lengths[i])) return ShortRead(c);
+    if (c->In.Length - c->In.Pos >= c->Lengths[i])
+      c->In.Pos += c->Lengths[i];
+    else if (!InSkip(&c->In, c->Lengths[i]))
+      return ShortRead(c);
     if (!ProgressAdd(&c->Progress, CONTAINER_LENGTH_SIZE + (unsigned long long)c->Lengths[i])) return CV_CANCELLED;
   }
   if (InAvailable(&c->In) != 0) return CV_BAD_SOURCE;
@@ -209,31 +209,21 @@ static int CreateTarget(CONVERSION* c, PCSZ target) {
   return CV_DONE;
 }
 
-// Maps n text bytes. Bytes below 0x80 map to themselves, and most text is
-// made of them: eight at a time are copied as they are, and then only the
-// bytes with the high bit set are looked up.
-static void MapText(const UCHAR* map, const UCHAR* from, PBYTE to, ULONG n) {
-  ULONG i = 0;
-  for (; i + 8 <= n; i += 8) {
-    unsigned long long word;
-    memcpy(&word, from + i, 8);
-    memcpy(to + i, &word, 8);
-    for (unsigned long long high = word & 0x8080808080808080ULL; high; high &= high - 1) {
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-      ULONG k = i + (ULONG)(__builtin_clzll(high) >> 3);
-#else
-      ULONG k = i + (ULONG)(__builtin_ctzll(high) >> 3);
-#endif
-      to[k] = map[from[k]];
-    }
-  }
-  for (; i < n; ++i) to[i] = map[from[i]];
-}
-
 // One record: its fixed fields in the target's order, then its text mapped
 // to the target's code page.
 static int CopyRecord(CONVERSION* c, ULONG length) {
   PCPRODUCTFORMAT f = c->Format;
+  // Most records lie wholly in the input buffer and fit in the output one:
+  // converted from buffer to buffer in one go.
+  if (c->In.Length - c->In.Pos >= length && STREAM_BUFFER_SIZE - c->Out.Used >= length && c->Out.Rc == NO_ERROR) {
+    const UCHAR* from = c->In.Buffer + c->In.Pos;
+    PBYTE to = c->Out.Buffer + c->Out.Used;
+    for (ULONG i = 0; i < f->FixedSize; ++i) to[i] = from[c->FixedMap[i]];
+    MapText(c->TextMap, from + f->FixedSize, to + f->FixedSize, length - f->FixedSize);
+    c->In.Pos += length;
+    c->Out.Used += length;
+    return CV_DONE;
+  }
   UCHAR fixed[CONTAINER_MAX_FIXED];
   UCHAR moved[CONTAINER_MAX_FIXED];
   if (!InRead(&c->In, fixed, f->FixedSize)) return ShortRead(c);

@@ -1,4 +1,4 @@
-// Buffered reading and writing: one DosRead or DosWrite per 64 KiB.
+// Buffered reading and writing: one DosRead or DosWrite per buffer.
 #include "streams.h"
 
 #include <string.h>
@@ -24,13 +24,6 @@ BOOL InRead(INSTREAM* in, PVOID to, ULONG n) {
     p += take;
     n -= take;
   }
-  return TRUE;
-}
-
-BOOL InReadULong(INSTREAM* in, PULONG value) {
-  UCHAR b[4];
-  if (!InRead(in, b, 4)) return FALSE;
-  *value = (ULONG)b[0] | (ULONG)b[1] << 8 | (ULONG)b[2] << 16 | (ULONG)b[3] << 24;
   return TRUE;
 }
 
@@ -80,9 +73,4 @@ BOOL OutWrite(OUTSTREAM* out, PCVOID from, ULONG n) {
     n -= put;
   }
   return TRUE;
-}
-
-BOOL OutWriteULong(OUTSTREAM* out, ULONG value) {
-  UCHAR b[4] = {(UCHAR)value, (UCHAR)(value >> 8), (UCHAR)(value >> 16), (UCHAR)(value >> 24)};
-  return OutWrite(out, b, 4);
 }

@@ -4,7 +4,10 @@
 #pragma once
 #include <os2.h>
 
-#define STREAM_BUFFER_SIZE 65536UL
+// 256 KiB: fewer calls than 64 KiB cost measurably less on a large file
+// (the kernel's part of each call), and the two buffers still stay in a
+// processor's own cache.
+#define STREAM_BUFFER_SIZE 262144UL
 
 typedef struct _INSTREAM {
   HFILE File;
@@ -26,7 +29,6 @@ typedef struct _OUTSTREAM {
 ULONG InAvailable(INSTREAM* in);
 // Copies n bytes; FALSE when the file ends first or a read fails.
 BOOL InRead(INSTREAM* in, PVOID to, ULONG n);
-BOOL InReadULong(INSTREAM* in, PULONG value);
 // Passes over n bytes; FALSE as InRead.
 BOOL InSkip(INSTREAM* in, ULONG n);
 // Starts again at the given offset of the file.
@@ -36,6 +38,42 @@ BOOL InSeek(INSTREAM* in, ULONG offset);
 // after a write error (Rc).
 ULONG OutRoom(OUTSTREAM* out);
 BOOL OutWrite(OUTSTREAM* out, PCVOID from, ULONG n);
-BOOL OutWriteULong(OUTSTREAM* out, ULONG value);
 // Writes out what the buffer holds.
 BOOL OutFlush(OUTSTREAM* out);
+
+// The 4-byte little-endian numbers of the formats. They come once a record:
+// one that lies wholly in the buffer is taken or put in line, one that
+// crosses its end goes through InRead and OutWrite.
+static inline ULONG GetULong(const UCHAR* b) {
+  return (ULONG)b[0] | (ULONG)b[1] << 8 | (ULONG)b[2] << 16 | (ULONG)b[3] << 24;
+}
+
+static inline void PutULong(PBYTE b, ULONG value) {
+  b[0] = (UCHAR)value;
+  b[1] = (UCHAR)(value >> 8);
+  b[2] = (UCHAR)(value >> 16);
+  b[3] = (UCHAR)(value >> 24);
+}
+
+static inline BOOL InReadULong(INSTREAM* in, PULONG value) {
+  if (in->Length - in->Pos >= 4) {
+    *value = GetULong(in->Buffer + in->Pos);
+    in->Pos += 4;
+    return TRUE;
+  }
+  UCHAR b[4];
+  if (!InRead(in, b, 4)) return FALSE;
+  *value = GetULong(b);
+  return TRUE;
+}
+
+static inline BOOL OutWriteULong(OUTSTREAM* out, ULONG value) {
+  if (STREAM_BUFFER_SIZE - out->Used >= 4 && out->Rc == NO_ERROR) {
+    PutULong(out->Buffer + out->Used, value);
+    out->Used += 4;
+    return TRUE;
+  }
+  UCHAR b[4];
+  PutULong(b, value);
+  return OutWrite(out, b, 4);
+}
