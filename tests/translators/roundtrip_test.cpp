@@ -109,11 +109,69 @@ TEST_F(TranslatorLibraryTest, TextIsMappedBetweenTheCodePages) {
   EXPECT_EQ(sorted, values) << "one to one";
 }
 
+struct Product {
+  int lib;
+  const char* signature;
+  int win, os2;
+  std::string win_fields, os2_fields;  // the same fixed fields in each edition's order
+};
+
+const Product kProducts[] = {
+    {GW, "GRDW", 0x01, 0x02, std::string("\x01\x02\x03\x04", 4), std::string("\x03\x04\x01\x02", 4)},
+    {DK, "DKST", 0x11, 0x12, std::string("\x05\x06\x07", 3), std::string("\x06\x07\x05", 3)},
+};
+
+// A file of records with these texts in one edition, each text mapped
+// through `map` byte by byte, or as it is without one.
+std::string TextFile(const Product& p, bool windows, const std::vector<std::string>& texts, const UCHAR* map) {
+  const std::string& fields = windows ? p.win_fields : p.os2_fields;
+  std::string file = Container(p.signature, windows ? p.win : p.os2, {});
+  SetULong(&file, 8, (ULONG)texts.size());
+  size_t bytes = 0;
+  for (const std::string& text : texts) bytes += 4 + fields.size() + text.size();
+  file.reserve(file.size() + bytes);
+  std::string length(4, 0);
+  if (windows)
+    for (const std::string& text : texts) {
+      SetULong(&length, 0, (ULONG)(fields.size() + text.size()));
+      file += length;
+    }
+  for (const std::string& text : texts) {
+    SetULong(&length, 0, (ULONG)(fields.size() + text.size()));
+    if (!windows) file += length;
+    file += fields;
+    size_t at = file.size();
+    file += text;
+    if (map)
+      for (size_t k = at; k < file.size(); ++k) file[k] = (char)map[(UCHAR)file[k]];
+  }
+  return file;
+}
+
+// Converts a file of records with these texts both ways; the result must be
+// the records with their fields moved and every text byte mapped through the
+// table on its own.
+void ExpectTextsConverted(TranslatorLibraryTest* t, const Product& p, const std::vector<std::string>& texts) {
+  for (bool to_os2 : {true, false}) {
+    SCOPED_TRACE(std::string(p.signature) + (to_os2 ? " to OS/2" : " to Windows"));
+    t->Put("in/s", TextFile(p, to_os2, texts, nullptr));
+    USHORT code = (USHORT)(to_os2 ? p.os2 << 8 | p.win : p.win << 8 | p.os2);
+    ASSERT_EQ(t->Call(p.lib, code, "C:\\in\\s", "C:\\out\\t"), 0u);
+    std::string expected = TextFile(p, !to_os2, texts, to_os2 ? Cp1252To850 : Cp850To1252);
+    std::string got = t->Get("out/t");
+    ASSERT_EQ(got.size(), expected.size());
+    if (got != expected) {
+      size_t first = 0;
+      while (got[first] == expected[first]) ++first;
+      ADD_FAILURE() << "first difference at byte " << first;
+    }
+  }
+}
+
 // Texts with bytes above 0x7F at every position, of every length up to a few
 // of the copy's blocks and some longer, come out as the table maps them one
 // by one: one such byte at each position in turn, all of them, every other
-// one. The file is larger than the library's buffers, so records also cross
-// the pieces it reads and writes. Both products, both directions.
+// one.
 TEST_F(TranslatorLibraryTest, TextIsMappedWhereverItsHighBytesStand) {
   std::vector<std::string> texts;
   for (size_t length = 0; length <= 150; ++length) {
@@ -134,36 +192,25 @@ TEST_F(TranslatorLibraryTest, TextIsMappedWhereverItsHighBytesStand) {
     texts.push_back(all);
     texts.push_back(every_other);
   }
-  struct Product {
-    int lib;
-    const char* signature;
-    int win, os2;
-    std::string win_fields, os2_fields;  // the same fields in each edition's order
-  };
-  const Product kProducts[] = {{GW, "GRDW", 0x01, 0x02, std::string("\x01\x02\x03\x04", 4), std::string("\x03\x04\x01\x02", 4)},
-                               {DK, "DKST", 0x11, 0x12, std::string("\x05\x06\x07", 3), std::string("\x06\x07\x05", 3)}};
+  for (const Product& p : kProducts) ExpectTextsConverted(this, p, texts);
+}
+
+// Records cut by the ends of the pieces the library reads and writes, at
+// every offset: each record takes 61 bytes, 65 with its length in front, and
+// both are prime to every power of two, so the ends of the pieces (whatever
+// their size, counted from the file's start or from the first record) fall
+// at each offset of a record in turn, in its length, its fields and its text
+// alike. 17 MiB: more than 65 pieces of 256 KiB.
+TEST_F(TranslatorLibraryTest, RecordsCutByTheReadsAndWritesAtEveryOffset) {
   for (const Product& p : kProducts) {
-    for (bool to_os2 : {true, false}) {
-      SCOPED_TRACE(std::string(p.signature) + (to_os2 ? " to OS/2" : " to Windows"));
-      const UCHAR* map = to_os2 ? Cp1252To850 : Cp850To1252;
-      std::vector<std::string> in, out;
-      for (const std::string& text : texts) {
-        std::string mapped = text;
-        for (char& b : mapped) b = (char)map[(UCHAR)b];
-        in.push_back((to_os2 ? p.win_fields : p.os2_fields) + text);
-        out.push_back((to_os2 ? p.os2_fields : p.win_fields) + mapped);
-      }
-      std::string source = Container(p.signature, to_os2 ? p.win : p.os2, in);
-      ASSERT_GT(source.size(), 1u << 20);
-      Put("in/s", source);
-      USHORT code = (USHORT)(to_os2 ? p.os2 << 8 | p.win : p.win << 8 | p.os2);
-      ASSERT_EQ(Call(p.lib, code, "C:\\in\\s", "C:\\out\\t"), 0u);
-      std::string expected = Container(p.signature, to_os2 ? p.os2 : p.win, out);
-      std::string got = Get("out/t");
-      ASSERT_EQ(got.size(), expected.size());
-      size_t first = std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
-      EXPECT_EQ(first, got.size()) << "first difference at byte " << first;
+    std::vector<std::string> texts;
+    for (size_t r = 0; r < (17u << 20) / 65; ++r) {
+      std::string text(61 - p.win_fields.size(), 0);
+      for (size_t k = 0; k < text.size(); ++k)
+        text[k] = (char)((r + k) % 5 == 0 ? 0x80 + (r * 7 + k) % 128 : 'a' + (r + k) % 26);
+      texts.push_back(text);
     }
+    ExpectTextsConverted(this, p, texts);
   }
 }
 

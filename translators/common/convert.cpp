@@ -44,6 +44,8 @@ typedef struct _CONVERSION {
 // them (two threads translating at once) allocates its own; larger tables
 // are always allocated and freed again.
 #define KEPT_RECORDS 16384UL
+// Each buffer is followed by the room the text map may run on into.
+#define BUFFER_SPAN (STREAM_BUFFER_SIZE + TEXT_MAP_SLACK)
 static PBYTE KeptBuffers;
 static PULONG KeptLengths;
 static LONG KeptBusy;
@@ -61,7 +63,7 @@ static APIRET TakeBuffers(CONVERSION* c) {
     c->Buffers = KeptBuffers;
     return NO_ERROR;
   }
-  APIRET rc = DosAllocMem((PPVOID)&c->Buffers, 2 * STREAM_BUFFER_SIZE, PAG_COMMIT | PAG_READ | PAG_WRITE);
+  APIRET rc = DosAllocMem((PPVOID)&c->Buffers, 2 * BUFFER_SPAN, PAG_COMMIT | PAG_READ | PAG_WRITE);
   if (rc != NO_ERROR) c->Buffers = NULL;
   else if (c->Kept) KeptBuffers = c->Buffers;
   return rc;
@@ -205,7 +207,7 @@ static int CreateTarget(CONVERSION* c, PCSZ target) {
   if (c->Rc != NO_ERROR) return CV_TARGET_OPEN;
   c->TargetOpen = TRUE;
   c->Out.File = c->Target;
-  c->Out.Buffer = c->Buffers + STREAM_BUFFER_SIZE;
+  c->Out.Buffer = c->Buffers + BUFFER_SPAN;
   return CV_DONE;
 }
 

@@ -2,8 +2,14 @@
 #pragma once
 #include <os2.h>
 
+// Bytes past the end of a text that MapText may read and write.
+#define TEXT_MAP_SLACK 64
+
 // Copies n bytes from `from` to `to` (which must not overlap), each mapped
 // through `map`. The map must keep every byte below 0x80 as it is, as both
-// code page maps do: runs of such bytes are copied sixteen at a time and only
-// the bytes with the high bit set are looked up.
+// code page maps do: the bytes are copied 64 at a time and only those with
+// the high bit set are looked up. It works in whole blocks of 64, so it
+// reads up to TEXT_MAP_SLACK - 1 bytes past the text and leaves the same
+// number past its copy undefined: both buffers must have that much room
+// after them, and whatever follows the copy is written over afterwards.
 void MapText(const UCHAR* map, const UCHAR* from, PBYTE to, ULONG n);
