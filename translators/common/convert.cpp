@@ -220,7 +220,9 @@ static int CopyRecord(CONVERSION* c, ULONG length) {
   if (c->In.Length - c->In.Pos >= length && STREAM_BUFFER_SIZE - c->Out.Used >= length && c->Out.Rc == NO_ERROR) {
     const UCHAR* from = c->In.Buffer + c->In.Pos;
     PBYTE to = c->Out.Buffer + c->Out.Used;
-    for (ULONG i = 0; i < f->FixedSize; ++i) to[i] = from[c->FixedMap[i]];
+    // Always the four bytes the longest fields take: with fewer, the byte
+    // left over is written over by the text.
+    for (ULONG i = 0; i < CONTAINER_MAX_FIXED; ++i) to[i] = from[c->FixedMap[i]];
     MapText(c->TextMap, from + f->FixedSize, to + f->FixedSize, length - f->FixedSize);
     c->In.Pos += length;
     c->Out.Used += length;
