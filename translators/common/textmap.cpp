@@ -22,18 +22,23 @@ typedef unsigned long long WORD64;
 // Copies a block and returns the mask of its high bits: bit k is set when
 // byte k has its high bit set.
 static inline WORD64 CopyMarking(const UCHAR* __restrict from, PBYTE __restrict to) {
-  WORD64 mask = 0;
 #if defined(__SSE2__)
-  for (ULONG k = 0; k < BLOCK; k += 16) {
-    __m128i v = _mm_loadu_si128((const __m128i*)(from + k));
-    _mm_storeu_si128((__m128i*)(to + k), v);
-    mask |= (WORD64)(unsigned)_mm_movemask_epi8(v) << k;
-  }
+  __m128i a = _mm_loadu_si128((const __m128i*)from);
+  __m128i b = _mm_loadu_si128((const __m128i*)(from + 16));
+  __m128i c = _mm_loadu_si128((const __m128i*)(from + 32));
+  __m128i d = _mm_loadu_si128((const __m128i*)(from + 48));
+  _mm_storeu_si128((__m128i*)to, a);
+  _mm_storeu_si128((__m128i*)(to + 16), b);
+  _mm_storeu_si128((__m128i*)(to + 32), c);
+  _mm_storeu_si128((__m128i*)(to + 48), d);
+  return (WORD64)(unsigned)_mm_movemask_epi8(a) | (WORD64)(unsigned)_mm_movemask_epi8(b) << 16 |
+         (WORD64)(unsigned)_mm_movemask_epi8(c) << 32 | (WORD64)(unsigned)_mm_movemask_epi8(d) << 48;
 #else
+  WORD64 mask = 0;
   memcpy(to, from, BLOCK);
   for (ULONG k = 0; k < BLOCK; ++k) mask |= (WORD64)(from[k] >> 7) << k;
-#endif
   return mask;
+#endif
 }
 
 void MapText(const UCHAR* map, const UCHAR* from, PBYTE to, ULONG n) {
