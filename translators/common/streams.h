@@ -4,9 +4,8 @@
 #pragma once
 #include <os2.h>
 
-// 256 KiB: fewer calls than 64 KiB cost measurably less on a large file
-// (the kernel's part of each call), and the two buffers still stay in a
-// processor's own cache.
+// 256 KiB: on a large file, four times fewer calls than with 64 KiB cost
+// measurably less; 128 KiB and 512 KiB did no better.
 #define STREAM_BUFFER_SIZE 262144UL
 
 typedef struct _INSTREAM {
