@@ -4,6 +4,8 @@
 // add up to twice the source's size.
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "codepage.h"
 #include "fixture.h"
 #include "samplegen.h"
@@ -57,8 +59,14 @@ TEST_F(TranslatorLibraryTest, GeneratedFilesComeBackByteForByte) {
       {0x12, 5000, 6},    {0x01, 70000, 7},   {0x02, 200000, 8},   {0x11, 1 << 20, 9}, {0x12, 3 << 20, 10},
       {0x01, 5 << 20, 11}, {0x02, 65536, 12},
   };
+  // On one processor as well: a large file is then written without the
+  // library's writer thread.
+  for (bool one_processor : {false, true})
   for (const Generated& g : kFiles) {
-    SCOPED_TRACE("edition " + std::to_string(g.edition) + ", " + std::to_string(g.bytes) + " bytes");
+    SCOPED_TRACE("edition " + std::to_string(g.edition) + ", " + std::to_string(g.bytes) + " bytes" +
+                 (one_processor ? ", one processor" : ""));
+    std::optional<OneProcessor> pinned;
+    if (one_processor) pinned.emplace();
     std::string error;
     ASSERT_TRUE(WriteSampleFile(Host("in/src"), g.edition, g.bytes, g.seed, &error)) << error;
     std::string original = Get("in/src");

@@ -44,8 +44,14 @@ typedef struct _CONVERSION {
 // them (two threads translating at once) allocates its own; larger tables
 // are always allocated and freed again.
 #define KEPT_RECORDS 16384UL
-// Each buffer is followed by the room the text map may run on into.
+// Each buffer is followed by the room the text map may run on into. There
+// are three: the input, the output being filled and the one being written.
 #define BUFFER_SPAN (STREAM_BUFFER_SIZE + TEXT_MAP_SLACK)
+#define BUFFER_COUNT 3
+// A target of this many bytes or more is written by a thread of its own when
+// the process may use more than one processor; for less, starting the thread
+// costs more than it saves.
+#define WRITER_MIN_SIZE (4 * STREAM_BUFFER_SIZE)
 static PBYTE KeptBuffers;
 static PULONG KeptLengths;
 static LONG KeptBusy;
@@ -63,7 +69,7 @@ static APIRET TakeBuffers(CONVERSION* c) {
     c->Buffers = KeptBuffers;
     return NO_ERROR;
   }
-  APIRET rc = DosAllocMem((PPVOID)&c->Buffers, 2 * BUFFER_SPAN, PAG_COMMIT | PAG_READ | PAG_WRITE);
+  APIRET rc = DosAllocMem((PPVOID)&c->Buffers, BUFFER_COUNT * BUFFER_SPAN, PAG_COMMIT | PAG_READ | PAG_WRITE);
   if (rc != NO_ERROR) c->Buffers = NULL;
   else if (c->Kept) KeptBuffers = c->Buffers;
   return rc;
@@ -208,6 +214,10 @@ static int CreateTarget(CONVERSION* c, PCSZ target) {
   c->TargetOpen = TRUE;
   c->Out.File = c->Target;
   c->Out.Buffer = c->Buffers + BUFFER_SPAN;
+  ULONG processors = 1;
+  if (c->SourceSize >= WRITER_MIN_SIZE &&
+      DosQuerySysInfo(QSV_NUMPROCESSORS, QSV_NUMPROCESSORS, &processors, sizeof processors) == NO_ERROR && processors > 1)
+    OutStartWriter(&c->Out, c->Buffers + 2 * BUFFER_SPAN);
   return CV_DONE;
 }
 
@@ -281,6 +291,8 @@ static int WriteTarget(CONVERSION* c) {
     if (!ProgressAdd(&c->Progress, units)) return CV_CANCELLED;
   }
   if (!OutFlush(&c->Out)) return WriteFailed(c);
+  OutStopWriter(&c->Out);
+  if (c->Out.Rc != NO_ERROR) return WriteFailed(c);
   c->TargetOpen = FALSE;
   c->Rc = DosClose(c->Target);
   if (c->Rc != NO_ERROR) return CV_TARGET_WRITE;
@@ -311,6 +323,7 @@ CONVERTRESULT ConvertFile(HWND progress, PCSZ source, PCSZ target, PCPRODUCTFORM
   }
   if (status == CV_DONE) status = WriteTarget(&c);
 
+  OutStopWriter(&c.Out);
   if (c.TargetOpen) DosClose(c.Target);
   if (created && status != CV_DONE) DosDelete(target);
   if (c.SourceOpen) DosClose(c.Source);

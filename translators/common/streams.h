@@ -18,9 +18,21 @@ typedef struct _INSTREAM {
 
 typedef struct _OUTSTREAM {
   HFILE File;
-  PBYTE Buffer;
+  PBYTE Buffer;   // the buffer being filled
   ULONG Used;
   APIRET Rc;      // the first write error, else NO_ERROR
+  // With a writer thread (OutStartWriter), a full buffer is handed to it and
+  // the other one filled meanwhile.
+  BOOL Threaded;
+  BOOL Busy;          // the writer has a buffer
+  BOOL Stop;          // the writer is to end
+  PBYTE Spare;        // the buffer not being filled
+  PBYTE Handed;       // the buffer the writer has or had last
+  ULONG HandedUsed;
+  APIRET WriterRc;    // the writer's first error
+  HEV Full;           // posted when a buffer is handed over, or Stop set
+  HEV Free;           // posted when the writer is done with it
+  TID Writer;
 } OUTSTREAM;
 
 // Bytes available at In->Buffer + In->Pos, reading the next buffer when all
@@ -37,8 +49,17 @@ BOOL InSeek(INSTREAM* in, ULONG offset);
 // after a write error (Rc).
 ULONG OutRoom(OUTSTREAM* out);
 BOOL OutWrite(OUTSTREAM* out, PCVOID from, ULONG n);
-// Writes out what the buffer holds.
+// Writes out what the buffer holds; with a writer, hands it over and goes on
+// with the spare buffer, so a write error shows at a later call.
 BOOL OutFlush(OUTSTREAM* out);
+// Starts a thread that writes each full buffer while the next one is filled;
+// `spare` is a second buffer of the same size. FALSE, and the stream writes
+// as before, if the thread or its semaphores cannot be had, or another
+// stream has the writer.
+BOOL OutStartWriter(OUTSTREAM* out, PBYTE spare);
+// Waits until the writer has written what it was handed and ends it; its
+// first error becomes the stream's. Nothing without a writer.
+void OutStopWriter(OUTSTREAM* out);
 
 // The 4-byte little-endian numbers of the formats. They come once a record:
 // one that lies wholly in the buffer is taken or put in line, one that
