@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <thread>
 
 #include "codepage.h"
 #include "fixture.h"
@@ -219,6 +220,34 @@ TEST_F(TranslatorLibraryTest, RecordsCutByTheReadsAndWritesAtEveryOffset) {
       texts.push_back(text);
     }
     ExpectTextsConverted(this, p, texts);
+  }
+}
+
+// Two calls at once on two threads: one has the buffers kept between calls
+// and the writer thread, the other makes do with its own buffers and
+// writes as it goes; both files come out right, whichever got what.
+TEST_F(TranslatorLibraryTest, TwoCallsAtOnceBothComeOutRight) {
+  std::string original[2];
+  for (int k = 0; k < 2; ++k) {
+    std::string error;
+    std::string name = "in/s" + std::to_string(k);
+    ASSERT_TRUE(WriteSampleFile(Host(name), 0x01, 3 << 20, 20 + k, &error)) << error;
+    original[k] = Get(name);
+  }
+  ULONG result[2] = {99, 99};
+  std::thread other([&] {
+    char reserved[TRANSLATOR_RESERVED_SIZE] = "";
+    result[1] = m_entry[GW](NULLHANDLE, "C:\\in\\s1", "C:\\out\\t1", kGdwToGdo, reserved);
+  });
+  char reserved[TRANSLATOR_RESERVED_SIZE] = "";
+  result[0] = m_entry[GW](NULLHANDLE, "C:\\in\\s0", "C:\\out\\t0", kGdwToGdo, reserved);
+  other.join();
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE("file " + std::to_string(k));
+    EXPECT_EQ(result[k] & 0xFFFF, 0u);
+    std::string there = "C:\\out\\t" + std::to_string(k);
+    ASSERT_EQ(Call(GW, kGdoToGdw, there, "C:\\out\\back"), 0u);
+    EXPECT_TRUE(Get("out/back") == original[k]);
   }
 }
 
