@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "ahead.h"
 #include "entry.h"
 #include "lzw_decode.h"
 #include "messages.h"
@@ -19,7 +20,7 @@
 // a thread of its own and the decoder reads and writes itself; from four
 // on, the reader and the writer have threads of their own too. Asked once
 // per process.
-static ULONG Processors() {
+ULONG UsableProcessors() {
   static ULONG count = 0;
   if (count == 0) {
     ULONG n = 1;
@@ -35,16 +36,23 @@ static ULONG Processors() {
 // upkeep's thread following each entry's size.
 static ULONG Run1(DecompressJob* job, const pack_header* h) {
   if (Run.real_mode) return RunSingleThreaded(job, h, 0);
-  ULONG cpus = Processors();
+  ULONG cpus = UsableProcessors();
   if (cpus < 4) return RunSingleThreaded(job, h, cpus >= 2);
   if (h->file_size < SMALL_ENTRY) return RunSingleThreaded(job, h, 1);
-  return RunPipeline(job, h);
+  ULONG rc = RunPipeline(job, h);
+  if (rc == RUN_NO_THREADS) rc = RunSingleThreaded(job, h, 1);
+  return rc;
 }
 
-ULONG PrepareFollowingEntry(DecompressJob* job, const pack_header* h) {
+ULONG PrepareFollowingEntry(DecompressJob* job, const pack_header* h, unsigned long long header_at) {
   if (Run.status == STATUS_INTERRUPTED) {
     // Ctrl+C: the file just finished stays; the next one is not started.
     job->prepare_status = STATUS_INTERRUPTED;
+    return RUN_PREPARE_FAILED;
+  }
+  if (!job->single_file && AheadStopsBefore((ULONG)header_at)) {
+    job->stop_at = (ULONG)header_at;
+    job->prepare_status = STATUS_OK;
     return RUN_PREPARE_FAILED;
   }
   NextItemStatus();
@@ -79,7 +87,17 @@ LONG DecompressEntry(HFILE packed, HFILE out, int ea_pass, int single_file, cons
 
   ULONG pos = 0;
   ULONG rc = DosSetFilePtr(packed, 0, FILE_CURRENT, &pos);
-  if (rc == 0 && h->ea_offset != 0 && h->ea_offset == pos && h->ver == PACK_VER_20 && h->file_size != 0) {
+  // An entry within a run begun before it is taken as the run takes a
+  // following entry: its first stream is an EA stream when it states no
+  // contents.
+  int continues = Run.run_continues;
+  Run.run_continues = 0;
+  job.start_offset = pos;
+  job.align_origin = continues ? Run.run_origin : pos;
+  Run.run_origin = job.align_origin;
+  if (continues) {
+    ea_pass = h->file_size == 0;
+  } else if (rc == 0 && h->ea_offset != 0 && h->ea_offset == pos && h->ver == PACK_VER_20 && h->file_size != 0) {
     // No data stream for an entry that states contents: damaged.
     rc = LZW_DATA_ERROR;
   } else if (rc == 0 && h->ea_offset != 0 && h->ea_offset == pos) {
@@ -114,6 +132,7 @@ LONG DecompressEntry(HFILE packed, HFILE out, int ea_pass, int single_file, cons
       DosSetFilePtr(again, 0, FILE_END, &end);
       (*restored)--;  // the EA run counts the file again
       job.ea_pass = 1;
+      job.start_offset = job.align_origin = h->ea_offset;
       rc = Run1(&job, &data_run);
     }
     if (rc == 0 && (h->attribute & FILE_READONLY)) {
@@ -124,6 +143,13 @@ LONG DecompressEntry(HFILE packed, HFILE out, int ea_pass, int single_file, cons
     }
   }
   *next_file_offset = job.next_file_offset;
+  if (rc == RUN_PREPARE_FAILED && job.stop_at != 0) {
+    // The walk goes on at that entry, within this run's padding.
+    *next_file_offset = job.stop_at;
+    *resume = 1;
+    Run.walk_stopped = 1;
+    return STATUS_OK;
+  }
   if (rc == RUN_PREPARE_FAILED) {
     *resume = job.prepare_status == STATUS_FILE_FAILED;
     return job.prepare_status;

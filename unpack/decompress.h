@@ -17,5 +17,8 @@
 // shown, nothing deleted). *next_file_offset receives the next_file_offset
 // of the last header the run handled; *resume is set when the walk should
 // go on behind a following entry that failed with status 2.
+// The processors this process may run on (asked once).
+ULONG UsableProcessors();
+
 LONG DecompressEntry(HFILE packed, HFILE out, int ea_pass, int single_file, const pack_header* h,
                      ULONG* next_file_offset, int* resume, ULONG* restored);

@@ -91,6 +91,29 @@ static int IsRequested(PCSZ name) {
   return 1;
 }
 
+// The target path of packed entry h in out: 0, or the message that tells
+// why there is none (MSG_UNSAFE_NAME, MSG_PATH_TOO_LONG, MSG_SYNTAX).
+static ULONG PackedName(const pack_header* h, PCHAR out) {
+  PCSZ stored = h->file_name;
+  if (HasParentComponent(stored)) return MSG_UNSAFE_NAME;
+  if (!Run.target_given) {
+    strcpy(out, stored);
+    return 0;
+  }
+  if (EndsWithChar(Run.target, ':')) {
+    strcpy(out, Run.target);
+    return AppendPath(out, SkipLeadingSeparators(stored)) ? 0 : MSG_PATH_TOO_LONG;
+  }
+  if (!HoldsChar(Run.target, '\\')) return MSG_SYNTAX;
+  strcpy(out, Run.target);
+  if (!EndsWithChar(out, '\\') && !AppendPath(out, "\\")) return MSG_PATH_TOO_LONG;
+  PCSZ tail = stored;
+  // "/" separates too: without /P it never makes a directory.
+  if (HoldsChar(stored, '\\') || HoldsChar(stored, '/'))
+    tail = Run.keep_paths ? SkipLeadingSeparators(stored) : stored + LastComponent(stored);
+  return AppendPath(out, tail) ? 0 : MSG_PATH_TOO_LONG;
+}
+
 LONG FormTarget(const pack_header* h, int kind, PCSZ plain_name, int* requested) {
   PCHAR out = Run.entry_target;
   *requested = 0;
@@ -104,25 +127,12 @@ LONG FormTarget(const pack_header* h, int kind, PCSZ plain_name, int* requested)
     return STATUS_OK;
   }
   PCSZ stored = h->file_name;
-  if (HasParentComponent(stored)) {
+  ULONG msg = PackedName(h, out);
+  if (msg == MSG_UNSAFE_NAME) {
     ShowMessage(MSG_UNSAFE_NAME, STATUS_FILE_FAILED, stored);
     return Run.status;
   }
-  if (!Run.target_given) {
-    strcpy(out, stored);
-  } else if (EndsWithChar(Run.target, ':')) {
-    strcpy(out, Run.target);
-    if (!AppendPath(out, SkipLeadingSeparators(stored))) return FailNaming(MSG_PATH_TOO_LONG, NULL);
-  } else if (HoldsChar(Run.target, '\\')) {
-    strcpy(out, Run.target);
-    if (!EndsWithChar(out, '\\') && !AppendPath(out, "\\")) return FailNaming(MSG_PATH_TOO_LONG, NULL);
-    PCSZ tail = stored;
-    // "/" separates too: without /P it never makes a directory.
-    if (HoldsChar(stored, '\\') || HoldsChar(stored, '/')) tail = Run.keep_paths ? SkipLeadingSeparators(stored) : stored + LastComponent(stored);
-    if (!AppendPath(out, tail)) return FailNaming(MSG_PATH_TOO_LONG, NULL);
-  } else {
-    return FailNaming(MSG_SYNTAX, NULL);
-  }
+  if (msg != 0) return FailNaming(msg, NULL);
   if (Run.target_given && !StaysBelowTarget(out)) {
     // The target itself now leads elsewhere: it has gone.
     if (TargetGone()) return StopTargetGone();
@@ -131,4 +141,9 @@ LONG FormTarget(const pack_header* h, int kind, PCSZ plain_name, int* requested)
   }
   *requested = IsRequested(stored);
   return STATUS_OK;
+}
+
+int PlanTargetName(const pack_header* h, PCHAR out) {
+  if (PackedName(h, out) != 0) return 0;
+  return !Run.target_given || StaysBelowTarget(out);
 }

@@ -9,6 +9,9 @@
 // /N:. Returns 0, or the status after its message (1003, 1694, or 1226
 // for a stored name that would leave the target directory).
 LONG FormTarget(const pack_header* h, int kind, PCSZ plain_name, int* requested);
+// The target path FormTarget would form for packed entry h, into out,
+// without any message: 1 when FormTarget would accept it.
+int PlanTargetName(const pack_header* h, PCHAR out);
 
 // After a creation found no path, or a name led outside the target: whether
 // the run's target directory has gone (removed, renamed, or replaced by

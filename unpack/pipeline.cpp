@@ -219,7 +219,7 @@ ULONG NextStream(void*, const pack_header* hdr, int ea_next) {
   Wait(P.output_closed);
   ULONG err = LoadWord(&P.error);
   if (err != 0) return err;
-  return PrepareFollowingEntry(P.job, hdr);
+  return PrepareFollowingEntry(P.job, hdr, P.run.header_at);
 }
 
 void WriterThread(ULONG) {
@@ -288,7 +288,7 @@ void StopReader() {
 
 ULONG RunPipeline(DecompressJob* job, const pack_header* h) {
   ULONG rc = CreateSemaphores();
-  if (rc != 0) return rc;
+  if (rc != 0) return RUN_NO_THREADS;
   P.job = job;
   P.error = 0;
   P.abort = 0;
@@ -315,17 +315,19 @@ ULONG RunPipeline(DecompressJob* job, const pack_header* h) {
 
   TID writer = 0, reader = 0;
   rc = DosCreateThread(&writer, WriterThread, 0, CREATE_READY, 65536);
-  if (rc != NO_ERROR) return rc;
+  if (rc != NO_ERROR) return RUN_NO_THREADS;
   rc = DosCreateThread(&reader, ReaderThread, 0, CREATE_READY, 65536);
   if (rc != NO_ERROR) {
     AbortWriter();
+    Wait(P.writer_ended);
     DosWaitThread(&writer, DCWW_WAIT);
-    return rc;
+    return RUN_NO_THREADS;
   }
 
   StartUpkeepThread(&P.run.dec);
   StreamRunIo io = {NULL, MoreInput, StreamEnded, WaitWritten, NextStream};
-  ULONG result = StreamRunDecode(&P.run, h, job->ea_pass, job->single_file, &P.w, &io);
+  ULONG result = StreamRunDecodeAt(&P.run, h, job->ea_pass, job->single_file, &P.w, &io, job->start_offset,
+                                   job->align_origin);
   StopUpkeepThread(&P.run.dec);
   job->next_file_offset = P.run.hdr.ver == PACK_VER_20 ? P.run.hdr.next_file_offset : 0;
 

@@ -20,13 +20,13 @@ ULONG WriteBlock(HFILE out, const BYTE* data, ULONG count) {
 static ULONG Get16(const BYTE* b) { return (ULONG)b[0] | ((ULONG)b[1] << 8); }
 static ULONG Get32(const BYTE* b) { return Get16(b) | (Get16(b + 2) << 16); }
 
-// A packed list of up to 65,534 bytes becomes at most this many bytes with
+// A packed list of count bytes becomes at most this many bytes with
 // offsets and alignment (entries of at least six bytes grow by at most seven).
+ULONG Fea2BufferSize(ULONG count) { return count + (count / 6 + 1) * 8; }
+
 static BYTE Fea2Buffer[EA_LIMIT + (EA_LIMIT / 6 + 1) * 8];
 
-// Rewrites the list; returns the number of EAs, or -1 when it does not
-// hold together.
-static LONG ConvertList(const BYTE* list, ULONG count, FEA2LIST* out) {
+LONG ConvertEaList(const BYTE* list, ULONG count, FEA2LIST* out) {
   if (count < 4) return -1;
   ULONG total = Get32(list);
   if (total < 4 || total > count) return -1;
@@ -62,7 +62,7 @@ static LONG ConvertList(const BYTE* list, ULONG count, FEA2LIST* out) {
 ULONG ApplyEaList(RestoreFile* f, const BYTE* list, ULONG count, const pack_header* h) {
   if (Run.ea_support == EA_SUPPORT_NONE || count == 0) return 0;
   FEA2LIST* fea2 = (FEA2LIST*)Fea2Buffer;
-  LONG n = ConvertList(list, count, fea2);
+  LONG n = ConvertEaList(list, count, fea2);
   if (n < 0) return LZW_DATA_ERROR;
   if (n == 0) return 0;
   EAOP2 op;

@@ -29,6 +29,9 @@ struct DecompressJob {
   ULONG* restored;
   LONG prepare_status;     // status of a following entry that could not be prepared
   int file_complete;       // the current file had all its streams written
+  ULONG start_offset;      // file offset of the run's first stream
+  ULONG align_origin;      // file offset its padding is counted from
+  ULONG stop_at;           // the run stopped before the entry there (its result decoded ahead)
 };
 
 ULONG RunPipeline(DecompressJob* job, const pack_header* h);
@@ -41,10 +44,16 @@ ULONG RunSingleThreaded(DecompressJob* job, const pack_header* h, int with_upkee
 // every stream) cost more than their overlap gives for a small file.
 enum { SMALL_ENTRY = 16384 };
 
-// For a following 2.0 entry met in the stream: keeps the status like the
-// entry walk does, then prepares the entry's target. Returns 0 with
-// job->out set, or RUN_PREPARE_FAILED with job->prepare_status.
-ULONG PrepareFollowingEntry(DecompressJob* job, const pack_header* h);
+// For a following 2.0 entry met in the stream at file offset header_at:
+// keeps the status like the entry walk does, then prepares the entry's
+// target. Returns 0 with job->out set, or RUN_PREPARE_FAILED with
+// job->prepare_status; or RUN_PREPARE_FAILED with job->stop_at set when
+// the entry was decoded ahead and the walk commits it (nothing shown).
+ULONG PrepareFollowingEntry(DecompressJob* job, const pack_header* h, unsigned long long header_at);
+
+// Threads could not be started: the run took nothing from its input and
+// goes in line instead.
+enum { RUN_NO_THREADS = 0xFFFFFFFEu };
 
 // Writes count bytes; a short write is error 112.
 ULONG WriteBlock(HFILE out, const BYTE* data, ULONG count);
@@ -55,6 +64,11 @@ ULONG WriteBlock(HFILE out, const BYTE* data, ULONG count);
 // message 284); LZW_DATA_ERROR for a list that does not hold together;
 // otherwise the platform's error.
 ULONG ApplyEaList(RestoreFile* f, const BYTE* list, ULONG count, const pack_header* h);
+// The packed list rewritten into the platform's form in out (at least
+// Fea2BufferSize(count) bytes). Returns the number of EAs, or -1 when the
+// list does not hold together.
+LONG ConvertEaList(const BYTE* list, ULONG count, FEA2LIST* out);
+ULONG Fea2BufferSize(ULONG count);
 // Dates the file, closes it, sets its attributes by the entry's target
 // name and counts it; a refused file is closed and deleted instead.
 ULONG FinalizeFile(RestoreFile* f, USHORT date, USHORT time, USHORT attribute, ULONG* restored);

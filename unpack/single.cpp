@@ -77,14 +77,15 @@ ULONG NextStream(void*, const pack_header* hdr, int ea_next) {
   int had_upkeep = S.run.dec.upkeep != NULL;
   KeepUpkeepThreadIfItPays(&S.run.dec);
   if (had_upkeep && S.run.dec.upkeep == NULL) S.upkeep_allowed = 0;  // found not to pay: stays off
-  if (hdr != NULL) UpkeepForEntry(hdr);
   S.ea_mode = ea_next;
   S.job->file_complete = 0;
   if (hdr == NULL) return 0;
   const pack_header* done = &S.run.finished;
   ULONG rc = FinalizeFile(&S.job->out, done->date, done->time, done->attribute, S.job->restored);
   if (rc != 0) return rc;
-  return PrepareFollowingEntry(S.job, hdr);
+  rc = PrepareFollowingEntry(S.job, hdr, S.run.header_at);
+  if (rc == 0) UpkeepForEntry(hdr);
+  return rc;
 }
 
 }  // namespace
@@ -100,7 +101,8 @@ ULONG RunSingleThreaded(DecompressJob* job, const pack_header* h, int with_upkee
   StreamRunIo io = {NULL, ReadInput, StreamEnded, NothingToWait, NextStream};
   S.upkeep_allowed = with_upkeep;
   if (with_upkeep && h->file_size >= SMALL_ENTRY) StartUpkeepThread(&S.run.dec);
-  ULONG rc = StreamRunDecode(&S.run, h, job->ea_pass, job->single_file, &S.w, &io);
+  ULONG rc = StreamRunDecodeAt(&S.run, h, job->ea_pass, job->single_file, &S.w, &io, job->start_offset,
+                               job->align_origin);
   StopUpkeepThread(&S.run.dec);
   job->next_file_offset = S.run.hdr.ver == PACK_VER_20 ? S.run.hdr.next_file_offset : 0;
   if (rc == 0 || (job->file_complete && rc != RUN_PREPARE_FAILED && !S.run.follower_missing)) {

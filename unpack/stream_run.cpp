@@ -66,7 +66,7 @@ static ULONG DecodeStream(StreamRun* r, StreamRunIo* io, const BYTE* lead, ULONG
 // After an end code: padding and zero groups; the first group of four that
 // is not all zero is left in group.
 static ULONG SkipPadding(StreamRun* r, StreamRunIo* io, BYTE* group) {
-  ULONG pad = (ULONG)((4 - Offset(r) % 4) % 4);
+  ULONG pad = (ULONG)((4 - (Offset(r) - r->align_origin) % 4) % 4);
   ULONG err = Take(r, io, NULL, pad);
   if (err != 0) return err;
   for (;;) {
@@ -104,27 +104,36 @@ static void StartCounting(StreamRun* r) {
   r->span_pos = r->window->pos;
 }
 
-static ULONG Decode(StreamRun* r, const pack_header* hdr, int ea_pass, int single_file, StreamRunIo* io);
+static ULONG Decode(StreamRun* r, const pack_header* hdr, int ea_pass, int single_file, StreamRunIo* io,
+                    unsigned long long origin);
 
 ULONG StreamRunDecode(StreamRun* r, const pack_header* hdr, int ea_pass, int single_file,
                       LzwWindow* w, StreamRunIo* io) {
+  return StreamRunDecodeAt(r, hdr, ea_pass, single_file, w, io, 0, 0);
+}
+
+ULONG StreamRunDecodeAt(StreamRun* r, const pack_header* hdr, int ea_pass, int single_file, LzwWindow* w,
+                        StreamRunIo* io, unsigned long long origin, unsigned long long align_origin) {
+  r->align_origin = align_origin;
   r->window = w;
   r->owner_full = w->full;
   r->owner_ctx = w->ctx;
   w->full = CountingFull;
   w->ctx = r;
-  ULONG err = Decode(r, hdr, ea_pass, single_file, io);
+  ULONG err = Decode(r, hdr, ea_pass, single_file, io, origin);
   w->full = r->owner_full;
   w->ctx = r->owner_ctx;
   return err;
 }
 
-static ULONG Decode(StreamRun* r, const pack_header* hdr, int ea_pass, int single_file, StreamRunIo* io) {
+static ULONG Decode(StreamRun* r, const pack_header* hdr, int ea_pass, int single_file, StreamRunIo* io,
+                    unsigned long long origin) {
   r->hdr = *hdr;
   r->ea_mode = ea_pass;
   r->single_file = single_file;
   r->next = r->end = r->span_start = NULL;
-  r->span_base = 0;
+  r->span_base = origin;
+  r->header_at = 0;
   r->streams = 0;
   r->follower_missing = 0;
   BYTE group[4];
@@ -150,6 +159,7 @@ static ULONG Decode(StreamRun* r, const pack_header* hdr, int ea_pass, int singl
     err = io->wait_written(io->ctx);
     if (err != 0) return err;
     if (IsHeader20Start(group)) {
+      r->header_at = Offset(r) - 4;
       pack_header next_hdr;
       err = ReadFollowingHeader(r, io, group, &next_hdr);
       if (err != 0) return err;

@@ -39,7 +39,9 @@ struct StreamRun {
   const BYTE* next;  // input not yet used
   const BYTE* end;
   const BYTE* span_start;
-  unsigned long long span_base;  // run offset of span_start
+  unsigned long long span_base;  // offset of span_start (from the origin given)
+  unsigned long long align_origin;  // padding is counted from here
+  unsigned long long header_at;     // where the last following header met began
   ULONG streams;     // streams ended in this run
   // The input ended, or could not be read, after a stream whose entry
   // promised more (a next_file_offset that leads nowhere): that entry is
@@ -62,6 +64,11 @@ struct StreamRun {
 // a code from the owner). Every loop is bounded by the input.
 ULONG StreamRunDecode(StreamRun* r, const pack_header* hdr, int ea_pass, int single_file,
                       LzwWindow* w, StreamRunIo* io);
+// The same for input whose first byte lies at offset origin of the packed
+// file, padding counted from offset align_origin (the first stream of the
+// run this one continues); offsets such as header_at are then the file's.
+ULONG StreamRunDecodeAt(StreamRun* r, const pack_header* hdr, int ea_pass, int single_file, LzwWindow* w,
+                        StreamRunIo* io, unsigned long long origin, unsigned long long align_origin);
 
 // Whether the stream just ended is the last of the run.
 int StreamIsLast(const pack_header* hdr, int ea_mode, int single_file);

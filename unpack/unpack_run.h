@@ -52,6 +52,13 @@ struct UnpackRun {
   CHAR entry_target[UNPACK_PATH + 4];  // target path of the entry being restored
   ULONG walk_next_offset;              // where the walk goes on (from the decompressor)
   int walk_resume;                     // a following entry failed with status 2: go on behind it
+  // The decompressor's run started at run_origin; run_continues: the next
+  // entry the walk hands on lies within that run (its padding counts from
+  // there), after an entry decoded ahead. walk_stopped: the run stopped
+  // before such an entry, where the walk goes on.
+  ULONG run_origin;
+  int run_continues;
+  int walk_stopped;
   BYTE lead_byte[256];                 // double-byte lead bytes of the code page
   int real_mode;
 };

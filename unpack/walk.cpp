@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "ahead.h"
 #include "entry.h"
 #include "messages.h"
 #include "pack_header.h"
@@ -44,6 +45,7 @@ void WalkEntries(PCSZ path) {
   ULONG size = 0;
   DosSetFilePtr(Run.packed, 0, FILE_END, &size);
   ULONG header_at = 0;
+  int in_run = 0;  // the entry lies within the decompressor's run begun before it
   for (int first = 1;; first = 0) {
     ULONG actual;
     if (!first) NextItemStatus();
@@ -83,7 +85,19 @@ void WalkEntries(PCSZ path) {
     }
     Run.walk_next_offset = h.next_file_offset;
     Run.walk_resume = 0;
-    ProcessEntry(&h, kind, 0, NULL);
+    if (first && kind == ENTRY_PACKED && Run.multi_entry) AheadStart(path, size, header_at + data_offset);
+    if (kind == ENTRY_PACKED && AheadCommit(header_at, &h)) {
+      in_run = Run.status == STATUS_OK;  // else refused: the walk goes on behind it with a run of its own
+    } else {
+      Run.run_continues = in_run;
+      Run.walk_stopped = 0;
+      ProcessEntry(&h, kind, 0, NULL);
+      in_run = Run.walk_stopped;
+      Run.walk_stopped = Run.run_continues = 0;
+      // The run went to the chain's end, or ended in a failure after which
+      // the walk starts a run of its own: nothing decoded ahead fits it.
+      if (!in_run) AheadEnd();
+    }
     ULONG next = Run.walk_next_offset;
     if (next == 0 || !Run.packed_open) break;
     if (Run.status == STATUS_INTERRUPTED || Run.status == STATUS_FATAL) break;
@@ -96,6 +110,7 @@ void WalkEntries(PCSZ path) {
     }
     header_at = next;
   }
+  AheadEnd();
   ClosePacked();
 }
 

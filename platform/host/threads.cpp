@@ -9,6 +9,7 @@
 #include <sched.h>
 #include <time.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -102,11 +103,23 @@ PTIB current_tib() {
   return &t_current.tib;
 }
 
+// OS2_THREAD_LIMIT=n (for tests): the process may create n threads in all;
+// every later creation fails as when the system has no thread left.
+static bool thread_limit_reached() {
+  static const long limit = [] {
+    const char* v = getenv("OS2_THREAD_LIMIT");
+    return v && *v ? strtol(v, nullptr, 10) : -1L;
+  }();
+  static std::atomic<long> created{0};
+  return limit >= 0 && created.fetch_add(1) >= limit;
+}
+
 APIRET thread_create(PTID ptid, PFNTHREAD fn, ULONG param, ULONG flags, ULONG stack) {
   if (flags & CREATE_SUSPENDED) {
     not_supported("DosCreateThread with CREATE_SUSPENDED");
     return ERROR_NOT_SUPPORTED;
   }
+  if (thread_limit_reached()) return ERROR_MAX_THRDS_REACHED;
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);

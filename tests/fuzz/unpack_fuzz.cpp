@@ -4,7 +4,8 @@
 // input is decoded four times, with the dictionary's upkeep in line and on
 // a thread of its own, each with the short path for literal codes taken
 // only where it pays and taken always: all must end alike with the same
-// bytes.
+// bytes. The entries of a 2.0 chain are also decoded one by one, as the
+// workers that decode ahead take them, against the run's bytes for each.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -82,7 +83,23 @@ ULONG Ended(void*, int, int) {
   return 0;
 }
 ULONG Written(void*) { return 0; }
-ULONG Next(void*, const pack_header*, int ea_next) {
+// The following headers the run met: where each began, its header, and
+// how much output the run had made before it.
+struct Follower {
+  unsigned long long at;
+  pack_header h;
+  unsigned long long bytes;
+  unsigned long long hash;
+};
+Follower Followers[64];
+int FollowerCount;
+int Piece;  // decoding one entry as a worker would: stop at a following header
+
+enum { FOLLOWER_MET = 0xFFFFFFF0u };
+
+ULONG Next(void*, const pack_header* hdr, int ea_next) {
+  if (hdr != nullptr && Piece) return FOLLOWER_MET;
+  if (hdr != nullptr && FollowerCount < 64) Followers[FollowerCount++] = {S.header_at, *hdr, R.out_bytes, R.hash};
   R.ea_mode = ea_next;
   StartSpan(0, ea_next ? 65535 : 32767);
   R.w.intact_gen = R.w.gen;
@@ -127,8 +144,41 @@ Outcome Decode(const uint8_t* data, size_t size) {
   R.ea_mode = ea_pass;
   StartSpan(0, ea_pass ? 65535 : 32767);
   StreamRunIo io = {nullptr, MoreInput, Ended, Written, Next};
-  ULONG result = StreamRunDecode(&S, &h, ea_pass, 0, &R.w, &io);
+  unsigned long long origin = kind == HDR_PACKED ? data_offset : 0;
+  ULONG result = StreamRunDecodeAt(&S, &h, ea_pass, 0, &R.w, &io, origin, origin);
   return {result, R.out_bytes, R.hash};
+}
+
+// Each entry the run met, decoded on its own from its first stream as the
+// workers that decode ahead do: where that piece ends exactly at the header
+// its next_file_offset names (or ends the chain), it made the very bytes
+// the run made for it.
+void CheckPieces(const uint8_t* data, size_t size, const Outcome& whole, ULONG first_data) {
+  int count = FollowerCount;
+  for (int k = 0; k < count; k++) {
+    const Follower& f = Followers[k];
+    unsigned long long data_at = f.at + PACK_FIXED_20 + f.h.filename_length;
+    if (data_at > size) continue;
+    R.src = {data, size, (size_t)data_at};
+    R.out_bytes = f.bytes;
+    R.hash = f.hash;
+    R.ea_mode = f.h.file_size == 0;
+    StartSpan(0, R.ea_mode ? 65535 : 32767);
+    R.w.intact_gen = R.w.gen;
+    StreamRunIo io = {nullptr, MoreInput, Ended, Written, Next};
+    Piece = 1;
+    ULONG result = StreamRunDecodeAt(&S, &f.h, R.ea_mode, 0, &R.w, &io, data_at, first_data);
+    Piece = 0;
+    if (result == FOLLOWER_MET && S.header_at == f.h.next_file_offset) {
+      if (k + 1 >= count || Followers[k + 1].at != S.header_at) {
+        if (k + 1 < 64) abort();  // the run went elsewhere from the same bytes
+        continue;
+      }
+      if (Followers[k + 1].bytes != R.out_bytes || Followers[k + 1].hash != R.hash) abort();
+    } else if (result == 0 && f.h.next_file_offset == 0) {
+      if (k + 1 != count || whole.result != 0 || whole.bytes != R.out_bytes || whole.hash != R.hash) abort();
+    }
+  }
 }
 
 UpkeepRunner Upkeep;
@@ -142,7 +192,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data++;
   size--;
   WalkHeaders(data, size);
+  FollowerCount = 0;
   Outcome in_line = Decode(data, size);
+  {
+    MemorySource m = {data, size, 0};
+    ByteSource src = {ReadMemory, &m};
+    pack_header h;
+    ULONG data_offset = 0, error;
+    if (ReadPackHeader(&src, &h, &data_offset, &error) == HDR_PACKED && h.ver == PACK_VER_20)
+      CheckPieces(data, size, in_line, data_offset);
+  }
   Upkeep.start(&S.dec);
   Outcome upkept = Decode(data, size);
   Upkeep.stop();

@@ -1,6 +1,7 @@
 // Failures a user can meet: damaged packed files, a target without
 // extended attributes, Ctrl+C during a long restore, a full disk. Every
 // run has a time limit: a loop or a hang fails the test.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -244,7 +245,16 @@ TEST(Interrupt, CtrlCDuringALongRestoreEndsWithExitCode3) {
   EXPECT_NE(r.out.find("^C\r\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("file(s) unpacked"), std::string::npos);
   EXPECT_EQ(r.out.find("f15.dat"), std::string::npos);
-  // Every file restored is complete.
+  // Every file restored is complete, and nothing else is there.
+  if (DIR* d = opendir(s.path("out").c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") {
+        EXPECT_EQ(name.compare(0, 1, "f"), 0) << name;
+      }
+    }
+    closedir(d);
+  }
   for (int i = 0; i < 16; i++) {
     std::string name = "out/f" + std::to_string(i) + ".dat";
     if (s.exists(name)) {
@@ -278,6 +288,39 @@ TEST(FullDisk, ShortWriteIsMessage112AndThePartialFileGoes) {
     EXPECT_NE(r.out.find("rc=4"), std::string::npos) << source << r.out;
     EXPECT_EQ(r.out.find("big.bin\n"), std::string::npos) << "partial file left: " << source << r.out;
   }
+}
+
+// A chain that fills the disk part of the way: decoded ahead on worker
+// threads (whose files take room of their own) or in line, the same files
+// are restored, the same message and exit code end the run, and no file
+// of the workers is left.
+TEST(FullDisk, ChainDecodedAheadFillsTheDiskAsTheRestoreInLineDoes) {
+  Scratch s;
+  if (system("unshare -rm true 2>/dev/null") != 0 && system("unshare -m true 2>/dev/null") != 0)
+    GTEST_SKIP() << "no private mount namespace here (unshare -rm and unshare -m both refused)";
+  std::vector<std::string> args = {"p.pak"};
+  for (int k = 0; k < 7; k++) {
+    std::string name = "f" + std::to_string(k) + ".bin";
+    s.write(name, as_string(RandomBytes(60000, 20 + k)));
+    args.push_back(name);
+  }
+  ASSERT_EQ(Pack(s, args), 0);
+  mkdir(s.path("tiny").c_str(), 0755);
+  std::string unshare = system("unshare -rm true 2>/dev/null") == 0 ? "-rm" : "-m";
+  s.write("full.sh", "mount -t tmpfs -o size=256k tmpfs '" + s.path("tiny") + "' || exit 99\n"
+                     "OS2_DRIVES='C:=" + s.root + "' '" + BuiltProgram("unpack") + "' 'C:\\p.pak' 'C:\\tiny'\n"
+                     "echo \"rc=$?\"\ncd '" + s.path("tiny") + "' && for f in *; do echo \"$f $(wc -c < \"$f\")\"; done\n");
+  ProcResult answer[2];
+  for (int cpus : {1, 0}) {
+    ProcOptions opt;
+    opt.cpus = cpus;
+    answer[cpus == 0] = RunProgram({"/usr/bin/unshare", unshare, "/bin/sh", s.path("full.sh")}, opt);
+  }
+  ASSERT_FALSE(answer[0].timed_out || answer[1].timed_out);
+  EXPECT_NE(answer[0].err.find("SYS0112: There is not enough space on the disk."), std::string::npos) << answer[0].err;
+  EXPECT_NE(answer[0].out.find("rc=4"), std::string::npos) << answer[0].out;
+  EXPECT_EQ(answer[1].out, answer[0].out);
+  EXPECT_EQ(answer[1].err, answer[0].err);
 }
 
 }  // namespace

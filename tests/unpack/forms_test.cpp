@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <fcntl.h>
 
 #include <map>
 #include <random>
@@ -39,21 +40,46 @@ struct Answer {
   int exit_code;
   std::string out, err;
   std::map<std::string, std::string> files;
+  std::map<std::string, std::string> meta;  // per file: mode, last-write time, EA names
   bool operator==(const Answer& o) const {
-    return exit_code == o.exit_code && out == o.out && err == o.err && files == o.files;
+    return exit_code == o.exit_code && out == o.out && err == o.err && files == o.files && meta == o.meta;
   }
 };
 
+const time_t kOldEnough = 1500000000;  // July 2017
+
+std::string Meta(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return "<no stat>";
+  char names[4096];
+  ssize_t n = listxattr(path.c_str(), names, sizeof names);
+  std::string eas = n > 0 ? std::string(names, (size_t)n) : "";
+  for (char& c : eas) c = c ? c : ' ';
+  // Sources dated in the past (SetOld) show whether a restored file got its
+  // date; a file left undated has the time of the run.
+  std::string when = st.st_mtime < kOldEnough ? std::to_string((long long)st.st_mtime) : "undated";
+  return std::to_string(st.st_mode & 07777) + " " + when + " " + eas;
+}
+
+// Gives a source file a last-write time in the past (an even second).
+void SetOld(const std::string& path, int k) {
+  struct timespec t[2];
+  t[0].tv_sec = t[1].tv_sec = kOldEnough - 86400 * 30 + 7200 * k;
+  t[0].tv_nsec = t[1].tv_nsec = 0;
+  utimensat(AT_FDCWD, path.c_str(), t, 0);
+}
+
 std::string Describe(const Answer& a) {
   std::string d = "exit " + std::to_string(a.exit_code) + "\nout: " + a.out + "err: " + a.err + "files:";
-  for (const auto& f : a.files) d += " " + f.first + "(" + std::to_string(f.second.size()) + ")";
+  for (const auto& f : a.files) d += " " + f.first + "(" + std::to_string(f.second.size()) + ", " + a.meta.at(f.first) + ")";
   return d;
 }
 
 struct Form {
   const char* name;
   bool real_mode;
-  int cpus;  // 0: all the test's processors
+  int cpus;                 // 0: all the test's processors
+  const char* env = nullptr;  // NAME=VALUE for the run
 };
 const Form kInLine = {"in line", false, 1};
 const Form kTwo = {"two processors", false, 2};
@@ -65,20 +91,28 @@ class Forms : public ::testing::Test {
   Scratch s;
 
   // Restores C:\<pak> into the empty directory dir of drive drive.
-  Answer Restore(const std::string& pak, const Form& f, const std::string& drive = "C:") {
+  // Files named in existing are there beforehand (holding "old").
+  Answer Restore(const std::string& pak, const Form& f, const std::string& drive = "C:",
+                 const std::vector<std::string>& existing = {}) {
     std::string host = drive == "C:" ? s.root : s.noea;
     std::string dir = host + "/out";
     std::string cmd = "rm -rf '" + dir + "' && mkdir '" + dir + "'";
     EXPECT_EQ(system(cmd.c_str()), 0);
+    for (const std::string& name : existing) s.write((drive == "C:" ? "out/" : "") + name, "old");
+    if (drive != "C:" && !existing.empty()) ADD_FAILURE() << "existing files only on C:";
     ProcOptions opt;
     opt.cpus = f.cpus;
+    if (f.env != nullptr) opt.env.push_back(f.env);
     opt.timeout_seconds = 60;
     ProcResult r = Unpack(s, {"C:\\" + pak, drive + "\\out"}, f.real_mode, opt);
     EXPECT_FALSE(r.timed_out) << f.name;
-    Answer a = {r.exit_code, r.out, r.err, {}};
+    Answer a = {r.exit_code, r.out, r.err, {}, {}};
     if (DIR* d = opendir(dir.c_str())) {
       while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') a.files[e->d_name] = ReadFile(dir + "/" + e->d_name);
+        if (e->d_name[0] != '.') {
+          a.files[e->d_name] = ReadFile(dir + "/" + e->d_name);
+          a.meta[e->d_name] = Meta(dir + "/" + e->d_name);
+        }
       closedir(d);
     }
     return a;
@@ -86,10 +120,10 @@ class Forms : public ::testing::Test {
 
   // The same answer from every form given; returns it.
   Answer OneAnswer(const std::string& pak, const std::vector<Form>& forms, const std::string& what,
-                   const std::string& drive = "C:") {
-    Answer first = Restore(pak, forms[0], drive);
+                   const std::string& drive = "C:", const std::vector<std::string>& existing = {}) {
+    Answer first = Restore(pak, forms[0], drive, existing);
     for (size_t k = 1; k < forms.size(); k++) {
-      Answer other = Restore(pak, forms[k], drive);
+      Answer other = Restore(pak, forms[k], drive, existing);
       EXPECT_TRUE(other == first) << what << ": " << forms[0].name << " and " << forms[k].name << " differ\n"
                                   << Describe(first) << "\n--\n" << Describe(other);
     }
@@ -307,6 +341,142 @@ TEST_F(Forms, EntriesAfterARefusedOrEaOnlyEntryRestoreWithoutEas) {
       EXPECT_EQ(a.err.find("damaged"), std::string::npos) << c.name << "\n" << a.err;
     }
   }
+}
+
+// The large entries of a chain are decoded ahead on worker threads into
+// files of their own and committed in order; anything unusual sends the
+// rest of the chain down the path in line. Whatever the chain, the answer
+// is the one in line: the same files with the same bytes, modes, dates and
+// EAs, the same messages and exit code, and no file of the workers left.
+class Ahead : public Forms {
+ protected:
+  void SetUp() override {
+    Source("big1.bin", as_string(BinaryLike(300000, 21)));
+    Source("big2.txt", as_string(TextLike(200000, 22)));
+    Source("big3.bin", as_string(RandomBytes(100000, 23)));
+    Source("big4.bin", as_string(BinaryLike(150000, 24)));
+    Source("big5.txt", as_string(TextLike(120000, 25)));
+    Source("BIG1.BIN", as_string(TextLike(90000, 29)));
+    Source("s1.txt", as_string(TextLike(100, 26)));
+    Source("s2.bin", as_string(BinaryLike(5000, 27)));
+    Source("empty.txt", "");
+    Source("ro.bin", as_string(BinaryLike(80000, 28)));
+    chmod(s.path("ro.bin").c_str(), 0444);
+  }
+  void Source(const std::string& name, const std::string& bytes) {
+    s.write(name, bytes);
+    SetOld(s.path(name), (int)name.size());
+  }
+};
+
+const std::vector<std::string> kMixed = {"big1.bin", "s1.txt",   "big2.txt", "empty.txt",
+                                         "big3.bin", "s2.bin",   "big4.bin", "big5.txt"};
+
+TEST_F(Ahead, ChainsGiveTheAnswerInLine) {
+  enum Damage { NONE, FLIP_DATA, NEXT_PLUS_4, NEXT_SKIPS_ONE, LAST_NEXT_BACK, TRUNCATED };
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // pack's arguments after the packed file
+    Damage damage;
+    int entry;  // the entry damaged
+    std::vector<std::string> existing;
+    int exit_code;  // -1: any
+  };
+  const Case cases[] = {
+      {"large and small mixed", kMixed, NONE, 0, {}, 0},
+      {"read-only file and EAs", {"--ea=NOTE=x", "big1.bin", "ro.bin", "s1.txt", "--ea=K=v", "big2.txt", "big3.bin",
+                                  "--ea=L=w", "big4.bin"}, NONE, 0, {}, 0},
+      {"entry with only EAs", {"big1.bin", "--ea=ONLY=y", "empty.txt", "big2.txt", "big3.bin"}, NONE, 0, {}, 0},
+      {"same name twice", {"big1.bin", "big2.txt", "big1.bin", "big3.bin"}, NONE, 0, {}, 0},
+      {"names that differ in case", {"big1.bin", "BIG1.BIN", "big2.txt", "big3.bin"}, NONE, 0, {}, 0},
+      {"existing target", kMixed, NONE, 0, {"big3.bin"}, 0},
+      {"existing first target", kMixed, NONE, 0, {"big1.bin"}, 0},
+      {"corrupt middle entry", kMixed, FLIP_DATA, 4, {}, 4},
+      {"corrupt first entry", kMixed, FLIP_DATA, 0, {}, 4},
+      {"next_file_offset 4 too far", kMixed, NEXT_PLUS_4, 2, {}, -1},
+      {"next_file_offset skips an entry", kMixed, NEXT_SKIPS_ONE, 2, {}, -1},
+      {"last next_file_offset backwards", kMixed, LAST_NEXT_BACK, 7, {}, 4},
+      {"truncated in a large entry", kMixed, TRUNCATED, 6, {}, 4},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"p.pak"};
+    args.insert(args.end(), c.files.begin(), c.files.end());
+    ASSERT_EQ(Pack(s, args), 0) << c.name;
+    std::string b = s.read("p.pak");
+    std::vector<size_t> hdr = Headers(b);
+    size_t h = hdr[(size_t)c.entry];
+    switch (c.damage) {
+      case NONE: break;
+      case FLIP_DATA: b[h + 26 + Get32(b, h + 24) % 65536 + 900] ^= 0x21; break;
+      case NEXT_PLUS_4: Put32(&b, h + 20, Get32(b, h + 20) + 4); break;
+      case NEXT_SKIPS_ONE: Put32(&b, h + 20, (uint32_t)hdr[(size_t)c.entry + 2]); break;
+      case LAST_NEXT_BACK: Put32(&b, h + 20, 4); break;
+      case TRUNCATED: b.resize(h + 26 + 40000); break;
+    }
+    s.write("p.pak", b);
+    Answer a = OneAnswer("p.pak", {kInLine, kTwo, kAll}, c.name, "C:", c.existing);
+    if (c.exit_code >= 0) {
+      EXPECT_EQ(a.exit_code, c.exit_code) << c.name << "\n" << Describe(a);
+    }
+    // The later of two names that differ in case keeps the earlier spelling.
+    if (c.damage == NONE && std::string(c.name) != "names that differ in case") {
+      for (const auto& f : a.files) EXPECT_EQ(f.second, s.read(f.first)) << c.name << " " << f.first;
+    }
+  }
+  // Without EAs on the target: refused, discarded and EA-only entries.
+  ASSERT_EQ(Pack(s, {"p.pak", "big1.bin", "--ea=NOTE=x", "big2.txt", "--ea=ONLY=y", "empty.txt", "big3.bin"}), 0);
+  OneAnswer("p.pak", {kInLine, kTwo, kAll}, "EAs on a drive without them", "D:");
+}
+
+// The large entries of a sound chain are the workers' (each committed by a
+// rename of its file), on two processors and on all of them; a chain of
+// small entries starts no thread.
+TEST_F(Ahead, LargeEntriesAreCommittedFromTheWorkersFiles) {
+  std::vector<std::string> args = {"p.pak"};
+  args.insert(args.end(), kMixed.begin(), kMixed.end());
+  ASSERT_EQ(Pack(s, args), 0);
+  for (Form f : {kTwo, kAll}) {
+    f.env = "OS2_TRACE=1";
+    Answer a = Restore("p.pak", f);
+    EXPECT_EQ(a.exit_code, 0) << f.name;
+    size_t renames = 0;
+    for (size_t at = 0; (at = a.err.find("DosMove(\"C:\\out\\~U", at)) != std::string::npos; at++) renames++;
+    EXPECT_EQ(renames, 5u) << f.name;
+  }
+  std::vector<std::string> small = {"p.pak"};
+  for (int k = 0; k < 50; k++) {
+    std::string name = "t" + std::to_string(k) + ".txt";
+    s.write(name, as_string(TextLike(10 + k, k)));
+    small.push_back(name);
+  }
+  ASSERT_EQ(Pack(s, small), 0);
+  Form f = kAll;
+  f.env = "OS2_TRACE=1";
+  Answer a = Restore("p.pak", f);
+  EXPECT_EQ(a.exit_code, 0);
+  EXPECT_EQ(a.err.find("DosCreateThread"), std::string::npos);
+  EXPECT_EQ(a.files.size(), 50u);
+}
+
+// When threads cannot be created (none at all, or only some of those the
+// workers, the pipeline and the upkeep want), the restore goes in line.
+TEST_F(Ahead, ThreadsThatCannotBeCreatedLeaveTheRestoreInLine) {
+  std::vector<std::string> args = {"p.pak"};
+  args.insert(args.end(), kMixed.begin(), kMixed.end());
+  ASSERT_EQ(Pack(s, args), 0);
+  std::vector<Form> forms = {kInLine};
+  for (const char* env : {"OS2_THREAD_LIMIT=0", "OS2_THREAD_LIMIT=1", "OS2_THREAD_LIMIT=2", "OS2_THREAD_LIMIT=9"}) {
+    forms.push_back({env, false, 0, env});
+    forms.push_back({env, false, 2, env});
+  }
+  Answer a = OneAnswer("p.pak", forms, "thread limits");
+  EXPECT_EQ(a.exit_code, 0) << a.err;
+  EXPECT_EQ(a.files.size(), kMixed.size());
+  // The pipeline alone, from a single 1.3 file.
+  ASSERT_EQ(Pack(s, {"--format=1.3", "one.pak", "big1.bin"}), 0);
+  Answer one = OneAnswer("one.pak", {kInLine, {"no threads", false, 0, "OS2_THREAD_LIMIT=0"}}, "1.3 without threads");
+  EXPECT_EQ(one.exit_code, 0) << one.err;
+  EXPECT_EQ(one.files["big1.bin"], s.read("big1.bin"));
 }
 
 }  // namespace
