@@ -92,6 +92,10 @@ for set in all $kinds; do
   compress -b12 -c "$src" > "$out/$set.Z" || [ $? -eq 2 ]  # 2: the output is larger
 done
 bytes=$(stat -c %s "$corpus/all")
+# The chain's workers write what one processor writes in line.
+( cd "$corpus" && taskset -c 0 "$pack" ../all-in-line.pak $(cat all.names) )
+cmp "$out/all.pak" "$out/all-in-line.pak" || { echo "pack on one processor and on all differ" >&2; exit 1; }
+rm -f "$out/all-in-line.pak"
 
 export OS2_DRIVES="C:=$PWD/$out"
 mkdir -p "$out/restore"
@@ -119,8 +123,11 @@ for k in $kinds; do
   add "uncompress $k" all $kb "" "sh -c 'uncompress -c $out/$k.Z > $out/copy'"
   add "unpack real mode $k" all $kb "uncompress $k" "env OS2_REALMODE=1 $unpack 'C:\\$k.pak' 'C:\\restore'"
 done
-add "compress -b12" all $bytes "" "sh -c 'compress -b12 -c $corpus/all > $out/copy'"
-add "pack" all $bytes "compress -b12" "sh -c 'cd $corpus && exec $pack ../copy \$(cat all.names)'"
+for cpus in all 0,1 0; do
+  p=$(pin $cpus)
+  add "compress -b12" $cpus $bytes "" "$p sh -c 'compress -b12 -c $corpus/all > $out/copy'"
+  add "pack" $cpus $bytes "compress -b12" "$p sh -c 'cd $corpus && exec $pack ../copy \$(cat all.names)'"
+done
 
 # Check once that every restore gives back the corpus.
 for k in all $kinds; do

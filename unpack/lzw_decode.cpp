@@ -2,6 +2,7 @@
 // of the code's string, which is copied from the window when its last
 // occurrence is still there and rebuilt from the parent chain otherwise.
 #include "lzw_decode.h"
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -146,6 +147,8 @@ static inline void TakeSpan(SpanCopy* v, const LzwWindow* w) {
 
 // c's string of len bytes now stands at start, and n's (c's and one byte
 // more) will once the next code's first byte follows it.
+static_assert(sizeof(LzwRecord) == 8 && offsetof(LzwRecord, len) == 4 && offsetof(LzwRecord, gen) == 6,
+              "records are written as one word");
 static inline void KeepOccurrence(LzwDecoder* d, ULONG c, ULONG n, ULONG start, ULONG len, USHORT gen) {
   LzwRecord kept = {start, (USHORT)len, gen};
   LzwRecord grown = {start, (USHORT)(len + 1), gen};
@@ -235,6 +238,20 @@ static inline __attribute__((always_inline)) int DecodeCode(LzwDecoder* d, LzwCu
   return LZW_NEED_INPUT;
 }
 
+// Two groups (four codes) from eight bytes, of which the first six are
+// theirs, as the four 16-bit lanes of one word.
+static inline uint64_t FourCodes(const BYTE* p) {
+  uint64_t x;
+  memcpy(&x, p, 8);
+  x = __builtin_bswap64(x);
+  return (x >> 52) | ((x >> 40) & 0xFFF) << 16 | ((x >> 28) & 0xFFF) << 32 | ((x >> 16) & 0xFFF) << 48;
+}
+
+// Whether a lane of the word is 0 (an end code).
+static inline int AnyEndCode(uint64_t w) {
+  return ((w - 0x0001000100010001ull) & ~w & 0x8000800080008000ull) != 0;
+}
+
 // The two codes of a group of three bytes.
 static inline ULONG FirstCode(const BYTE* p) { return ((ULONG)p[0] << 4) | (p[1] >> 4); }
 static inline ULONG SecondCode(const BYTE* p) { return ((ULONG)(p[1] & 0x0F) << 8) | p[2]; }
@@ -270,6 +287,76 @@ static inline __attribute__((always_inline)) int DecodeLiteral(LzwDecoder* d, Lz
   return LZW_NEED_INPUT;
 }
 
+// A run of literal codes once every code is assigned, in the usual case of
+// data that does not compress: for each, the oldest leaf is an ordinary
+// head of the list (no predecessor, a successor, no children, a parent),
+// the literal has children as always, and the span has room. Then the
+// steps of DecodeLiteral reduce to the stores below, made in the same
+// order, with the cursor and the span in registers. Takes the codes of
+// whole groups from [p, end) in pairs of groups and stops before the first
+// code that is not such a case (an entry, an end code; nothing changed for
+// it). Returns the number of codes done.
+static ULONG __attribute__((noinline)) LiteralRun(LzwDecoder* d, LzwCursor* s, SpanCopy* v, const BYTE* p,
+                                                  const BYTE* end) {
+  // The dictionary's arrays and the records are addressed from d, at fixed
+  // offsets: fewer registers in the loop.
+  LzwLinks* e = d->dict.e;
+  BYTE* out = v->base;
+  ULONG head = s->head, tail = s->tail, pending = s->pending, pos = v->pos;
+  if (head == 0 || tail == 0 || v->limit < 4 + COPY_CHUNK) return 0;
+  ULONG pos_end = v->limit - 4 - COPY_CHUNK;  // four one-byte strings fit before it
+  uint64_t rec2 = (uint64_t)(USHORT)v->gen << 48 | 2ull << 32;  // a record of two bytes, but for its position
+  ULONG done = 0;
+  while (end - p >= 8 && pos <= pos_end) {
+    uint64_t w4 = FourCodes(p);
+    int k = 0;
+    for (; k < 4; k++, w4 >>= 16) {
+      ULONG c = (ULONG)w4 & 0xFFFF;
+      ULONG n = head;
+      ULONG next = e[n].leaf_next, par = e[n].parent;
+      if (c - 1 >= LZW_LITERALS || (e[n].leaf_prev | e[n].child_count) != 0 || next == 0 || par == 0 ||
+          e[c].child_count == 0)
+        break;
+      head = next;
+      e[next].leaf_prev = 0;
+      if (LZW_RARELY(--e[par].child_count == 0)) {
+        // The parent's last child went: it becomes the newest leaf.
+        e[par].leaf_prev = (USHORT)tail;
+        e[par].leaf_next = 0;
+        e[tail].leaf_next = (USHORT)par;
+        tail = par;
+      }
+      BYTE b = (BYTE)(c - 1);
+      d->dict.last_byte[pending] = b;
+      out[pos] = b;
+      // n's record: two bytes at pos. A literal's own record may stay where
+      // it points: every occurrence of the byte is as good.
+      uint64_t r = rec2 | pos;
+      memcpy(&d->rec[n], &r, 8);
+      pos++;
+      e[c].child_count++;
+      // n becomes the newest leaf with the parent c: links {c, 0, 0, tail};
+      // when n is the tail itself the store after it links n to n, as the
+      // append does. (The value is hidden from the compiler, which would
+      // otherwise split the one store into three.)
+      uint64_t links = c | (uint64_t)tail << 48;
+      __asm__("" : "+r"(links));
+      memcpy(&e[n], &links, 8);
+      e[tail].leaf_next = (USHORT)n;
+      tail = n;
+      pending = n;
+    }
+    done += k;
+    if (k < 4) break;
+    p += 6;
+  }
+  s->head = head;
+  s->tail = tail;
+  s->pending = pending;
+  v->pos = pos;
+  return done;
+}
+
 // One code; with literals, literal codes take the short path. That costs a
 // branch on every code, which pays only where it is nearly always taken.
 template <int kLiterals>
@@ -288,8 +375,10 @@ enum {
 // Whole groups of three bytes while there are any. The cursor and the span
 // copy are locals of this function alone, so that they stay in registers.
 // Counts the literal codes, so that the next call knows which path pays.
+// Each way is a function of its own, so that one's code does not move the
+// other's loop.
 template <int kLiterals>
-static int DecodeGroupsOf(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
+static int __attribute__((noinline)) DecodeGroupsOf(LzwDecoder* d, const BYTE** next, const BYTE* end, LzwWindow* w) {
   LzwCursor cur = d->dict.cur;
   SpanCopy v;
   TakeSpan(&v, w);
@@ -298,6 +387,27 @@ static int DecodeGroupsOf(LzwDecoder* d, const BYTE** next, const BYTE* end, Lzw
   ULONG literals = 0;
   int r = LZW_NEED_INPUT;
   while (end - p >= 3) {
+    if (kLiterals && end - p >= 8 && cur.last_code == LZW_LAST_CODE) {
+      ULONG k = LiteralRun(d, &cur, &v, p, end);
+      literals += k;
+      p += k / 2 * 3;
+      if (k & 1) {
+        // The run stopped at the second code of a group.
+        ULONG c2 = SecondCode(p);
+        p += 3;
+        if (c2 == LZW_END_CODE) {
+          r = LZW_ENDED;
+          break;
+        }
+        literals += c2 <= LZW_LITERALS;
+        if (DecodeOne<kLiterals>(d, &cur, c2, w, &v) == LZW_FAILED) {
+          r = LZW_FAILED;
+          break;
+        }
+        continue;
+      }
+      if (end - p < 3) break;
+    }
     ULONG c1 = FirstCode(p);
     if (!kLiterals && end - p >= 6) {
       // The entries of the next group's codes, ahead of their use. (Data of
@@ -377,20 +487,6 @@ static int TakeSplitByte(LzwDecoder* d, BYTE b, ULONG* c) {
 enum { READ_PUBLISH_EVERY = 256 };
 
 static inline void PutCode(LzwDecoder* d, ULONG c) { d->upkeep->code[d->read_to++ & LZW_UPKEEP_MASK] = (USHORT)c; }
-
-// Two groups (four codes) from eight bytes, of which the first six are
-// theirs, as the four 16-bit lanes of one word.
-static inline uint64_t FourCodes(const BYTE* p) {
-  uint64_t x;
-  memcpy(&x, p, 8);
-  x = __builtin_bswap64(x);
-  return (x >> 52) | ((x >> 40) & 0xFFF) << 16 | ((x >> 28) & 0xFFF) << 32 | ((x >> 16) & 0xFFF) << 48;
-}
-
-// Whether a lane of the word is 0 (an end code).
-static inline int AnyEndCode(uint64_t w) {
-  return ((w - 0x0001000100010001ull) & ~w & 0x8000800080008000ull) != 0;
-}
 
 // Whole groups into the ring, at most groups of them. Returns 1 at an end
 // code (*next past the byte that holds it). The ring's lines were last read

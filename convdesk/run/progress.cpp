@@ -82,17 +82,35 @@ static void SteppedRepaint(long long a, long long step)
   }
 }
 
-static MRESULT Progress(LONG d)
+// Answers the progress command being handled at once, when it came from
+// the worker thread, so that the worker goes on while this thread paints.
+static void AnswerNow(HWND hwnd, LONG d, LONG answer)
+{
+  QMSG sent;
+  HAB hab = WinQueryAnchorBlock(hwnd);
+  HMQ sender = WinQuerySendMsg(hab, NULLHANDLE, HMQ_CURRENT, &sent);
+  if (sender && sent.hwnd == hwnd && sent.msg == WM_COMMAND && SHORT1FROMMP(sent.mp1) == CMD_PROGRESS &&
+      (LONG)LONGFROMMP(sent.mp2) == d)
+    WinReplyMsg(hab, sender, HMQ_CURRENT, MRFROMLONG(answer));
+}
+
+// The counters change before the answer; the gauges are then painted with
+// the figures taken here, whatever the worker does meanwhile.
+static MRESULT Progress(HWND hwnd, LONG d)
 {
   long long a = ProgressAmount(RunProgress.FileDone, RunProgress.FileTotal, d);
   long long step = ProgressStep(RunProgress.FileTotal);
   if (step > 0 && a > step && RunProgress.FileDone != 0 && d != -1) SteppedRepaint(a, step);
   RunProgress.FileDone += a;
   RunProgress.OverallDone += a;
-  if (RunProgress.Outcome != OUTCOME_SKIPPED)
-    UpdateGauge(RunProgress.FileGauge, RunProgress.FileDone, RunProgress.FileTotal);
-  UpdateGauge(RunProgress.TotalGauge, RunProgress.OverallDone, RunProgress.OverallTotal);
-  return MRFROMLONG(RunProgress.CancelRequested);
+  BOOL paintFile = RunProgress.Outcome != OUTCOME_SKIPPED;
+  long long fileDone = RunProgress.FileDone, fileTotal = RunProgress.FileTotal;
+  long long overallDone = RunProgress.OverallDone, overallTotal = RunProgress.OverallTotal;
+  LONG answer = RunProgress.CancelRequested;
+  AnswerNow(hwnd, d, answer);
+  if (paintFile) UpdateGauge(RunProgress.FileGauge, fileDone, fileTotal);
+  UpdateGauge(RunProgress.TotalGauge, overallDone, overallTotal);
+  return MRFROMLONG(answer);
 }
 
 static void RunDone(HWND hwnd)
@@ -120,7 +138,7 @@ MRESULT EXPENTRY ProgressDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       RunProgress.CancelRequested = 1;
       return 0;
     case CMD_PROGRESS:
-      return Progress(LONGFROMMP(mp2));
+      return Progress(hwnd, LONGFROMMP(mp2));
     case CMD_ASK_REPLACE:
       WinDlgBox(HWND_DESKTOP, hwnd, ReplaceDlgProc, NULLHANDLE, DLG_REPLACE, NULL);
       WinSetActiveWindow(HWND_DESKTOP, hwnd);

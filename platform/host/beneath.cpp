@@ -126,18 +126,19 @@ int open_rel(const MappedPath& mp, const std::string& rel, int flags, mode_t mod
 
 }  // namespace
 
-ParentDir::~ParentDir() {
-  if (m_fd >= 0) ::close(m_fd);
-}
-
 int ParentDir::open(const MappedPath& mp) {
   std::string rel;
   if (!relative_part(mp, &rel) || rel.empty()) return EINVAL;
   size_t slash = rel.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : rel.substr(0, slash);
   m_leaf = slash == std::string::npos ? rel : rel.substr(slash + 1);
-  m_fd = open_rel(mp, dir, O_PATH | O_DIRECTORY, 0);
-  if (m_fd < 0) return errno == ENOTDIR ? ELOOP : errno;
+  if (mp.have_dir_status && !dir.empty()) {
+    m_dir = kept_dir(mp.host.substr(0, mp.host.size() - m_leaf.size() - 1), mp.dir_status);
+    if (m_dir) return 0;
+  }
+  int fd = open_rel(mp, dir, O_PATH | O_DIRECTORY, 0);
+  if (fd < 0) return errno == ENOTDIR ? ELOOP : errno;
+  m_dir = std::make_shared<KeptDir>(fd);
   return 0;
 }
 

@@ -20,19 +20,21 @@ namespace os2 {
 class ParentDir {
  public:
   ParentDir() = default;
-  ~ParentDir();
   ParentDir(const ParentDir&) = delete;
   ParentDir& operator=(const ParentDir&) = delete;
-  int fd() const { return m_fd; }
+  int fd() const { return m_dir ? m_dir->fd : -1; }
   const std::string& leaf() const { return m_leaf; }
+  // The descriptor itself, for the name table to keep.
+  const std::shared_ptr<KeptDir>& kept() const { return m_dir; }
 
   // Opens the parent of mp (which must not be a drive root). 0, or an errno
   // (ELOOP when a component is a link, ENOENT or ENOTDIR when one is missing
-  // or no directory).
+  // or no directory). A directory that the name table kept from the last
+  // change there, and that mp's mapping found unchanged, is taken as it is.
   int open(const MappedPath& mp);
 
  private:
-  int m_fd = -1;
+  std::shared_ptr<KeptDir> m_dir;
   std::string m_leaf;
 };
 

@@ -5,13 +5,17 @@
 #include "host/files.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <strings.h>
 #include <vector>
 
@@ -62,8 +66,29 @@ APIRET open_dasd(PCSZ path, HFILE* out, ULONG* action, ULONG mode) {
   return NO_ERROR;
 }
 
+// True for a device whose file system reads a regular file whole (a short
+// read only at its end): the local disk file systems. Asked once a device.
+bool reads_whole(int fd, dev_t dev) {
+  static std::mutex lock;
+  static std::map<dev_t, bool>& known = *new std::map<dev_t, bool>;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = known.find(dev);
+    if (it != known.end()) return it->second;
+  }
+  struct statfs fs;
+  if (fstatfs(fd, &fs) != 0) return false;
+  const unsigned long type = (unsigned long)fs.f_type;
+  const bool whole = type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC || type == BTRFS_SUPER_MAGIC ||
+                     type == TMPFS_MAGIC || type == OVERLAYFS_SUPER_MAGIC;
+  std::lock_guard<std::mutex> hold(lock);
+  if (known.size() < 64) known[dev] = whole;
+  return whole;
+}
+
 // Registers an open file of a mapped path with its descriptors and modes.
-HFILE add_file_handle(int fd, int lock_fd, ULONG access, ULONG share, const MappedPath& mp, bool regular) {
+HFILE add_file_handle(int fd, int lock_fd, ULONG access, ULONG share, const MappedPath& mp, bool regular,
+                      bool whole_reads = false) {
   HandleInfo h;
   h.fd = fd;
   h.lock_fd = lock_fd;
@@ -72,6 +97,7 @@ HFILE add_file_handle(int fd, int lock_fd, ULONG access, ULONG share, const Mapp
   h.drive = mp.drive;
   h.host = mp.host;
   h.regular = regular;
+  h.whole_reads = whole_reads;
   return handle_add(h);
 }
 
@@ -162,7 +188,8 @@ APIRET open_for_reading(const MappedPath& mp, HFILE* out, ULONG* action, ULONG i
     close(fd);
     return rc;
   }
-  *out = add_file_handle(fd, fd, access, share, mp, S_ISREG(st.st_mode));
+  const bool regular = S_ISREG(st.st_mode);
+  *out = add_file_handle(fd, fd, access, share, mp, regular, regular && reads_whole(fd, st.st_dev));
   *action = FILE_EXISTED;
   return NO_ERROR;
 }
@@ -179,8 +206,11 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
   if (mode & OPEN_FLAGS_DASD) return open_dasd(path, out, action, mode);
   if (const char* dev = device_path(path)) return open_device(dev, out, action, access);
 
+  // A new file is tried first, exclusively: that call alone tells whether
+  // the name is free as spelled.
+  const bool try_create = if_new == OPEN_ACTION_CREATE_IF_NEW && !(eaop && eaop->fpFEA2List && realmode());
   MappedPath mp;
-  APIRET rc = map_path(path, &mp);
+  APIRET rc = map_path(path, &mp, try_create ? (unsigned)MAP_CREATING : 0u);
   if (rc) return rc;
   if (mp.is_root) return ERROR_ACCESS_DENIED;
   const bool may_change =
@@ -199,7 +229,7 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
   // descriptor (the handle keeps the access asked for).
   int fd = -1;
   bool fresh = false;
-  if (if_new == OPEN_ACTION_CREATE_IF_NEW && !(eaop && eaop->fpFEA2List && realmode())) {
+  if (try_create) {
     fd = openat(dir.fd(), leaf, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | sync_flag, 0666);
     if (fd >= 0) {
       fresh = true;
@@ -247,10 +277,10 @@ APIRET file_open(PCSZ path, HFILE* out, ULONG* action, ULONG size, ULONG attr, U
     if (err == ENOENT) return missing(mp);
     return map_errno(ErrFamily::Open, err);
   }
-  if (create) note_created(mp.host, dir.fd());
+  if (create) note_created(mp.host, dir.fd(), dir.kept());
   int lock_fd = (oflags & O_ACCMODE) == O_WRONLY ? openat(dir.fd(), leaf, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW)
                                                  : fd;
-  rc = share_acquire(lock_fd, access, share);
+  rc = share_acquire(lock_fd, access, share, create);
   if (rc) {
     undo_open(fd, lock_fd, dir, create);
     return rc;
@@ -313,6 +343,7 @@ APIRET file_read(HFILE hf, void* buf, ULONG cb, ULONG* actual) {
     }
     if (n == 0) break;
     done += (ULONG)n;
+    if (done < cb && h.whole_reads) break;
     // Pipes and terminals deliver what they have; only files are filled up.
     struct stat st;
     if (done < cb && !h.regular && fstat(h.fd, &st) == 0 && !S_ISREG(st.st_mode)) break;

@@ -15,7 +15,10 @@ std::mutex g_lock;
 std::map<HFILE, HandleInfo>& g_handles = *new std::map<HFILE, HandleInfo>;
 
 const off_t kMarkerBase = (off_t)1 << 62;
-enum Marker { kHasRead = 0, kHasWrite = 1, kDenyRead = 2, kDenyWrite = 3 };
+// Ordered so that the markers of the commonest opens are neighbours, each
+// set in one call: a reader that denies writing holds the first two, a writer
+// that denies both the last three.
+enum Marker { kHasRead = 0, kDenyWrite = 1, kHasWrite = 2, kDenyRead = 3, kMarkers = 4 };
 
 // True when another open file description holds a lock on a marker from
 // first to last.
@@ -83,6 +86,7 @@ bool handle_io(HFILE h, HandleIo* out) {
   out->access = info->access;
   out->dasd = info->dasd;
   out->regular = info->regular;
+  out->whole_reads = info->whole_reads;
   return true;
 }
 
@@ -95,7 +99,7 @@ bool handle_take(HFILE h, HandleInfo* out) {
   return true;
 }
 
-APIRET share_acquire(int lock_fd, ULONG access, ULONG share) {
+APIRET share_acquire(int lock_fd, ULONG access, ULONG share, bool fresh) {
   if (lock_fd < 0) return NO_ERROR;
   const bool reads = access == OPEN_ACCESS_READONLY || access == OPEN_ACCESS_READWRITE;
   const bool writes = access == OPEN_ACCESS_WRITEONLY || access == OPEN_ACCESS_READWRITE;
@@ -104,9 +108,13 @@ APIRET share_acquire(int lock_fd, ULONG access, ULONG share) {
   bool unsupported = false;
   // The markers that would conflict. Most files have none set at all: one
   // look over the span of those that matter then stands for a look at each.
-  bool check[4] = {deny_read, deny_write, reads, writes};  // by kHasRead .. kDenyWrite
+  bool check[kMarkers] = {};
+  check[kHasRead] = deny_read;
+  check[kHasWrite] = deny_write;
+  check[kDenyRead] = reads;
+  check[kDenyWrite] = writes;
   int first = -1, last = -1;
-  for (int m = kHasRead; m <= kDenyWrite; ++m)
+  for (int m = 0; m < kMarkers && !fresh; ++m)
     if (check[m]) {
       if (first < 0) first = m;
       last = m;
@@ -119,11 +127,15 @@ APIRET share_acquire(int lock_fd, ULONG access, ULONG share) {
   if (unsupported) return NO_ERROR;
   if (conflict) return ERROR_SHARING_VIOLATION;
   // The markers this open holds, each run of neighbours in one call.
-  bool hold[4] = {reads, writes, deny_read, deny_write};
-  for (int m = kHasRead; m <= kDenyWrite; ++m) {
+  bool hold[kMarkers] = {};
+  hold[kHasRead] = reads;
+  hold[kHasWrite] = writes;
+  hold[kDenyRead] = deny_read;
+  hold[kDenyWrite] = deny_write;
+  for (int m = 0; m < kMarkers; ++m) {
     if (!hold[m]) continue;
     int end = m;
-    while (end < kDenyWrite && hold[end + 1]) ++end;
+    while (end + 1 < kMarkers && hold[end + 1]) ++end;
     markers_set(lock_fd, m, end);
     m = end;
   }
@@ -135,7 +147,7 @@ bool share_in_use(const std::string& host) {
   if (fd < 0) return false;
   bool unsupported = false;
   bool used = false;
-  for (int m = kHasRead; m <= kDenyWrite && !used; ++m) used = marker_taken(fd, m, &unsupported);
+  for (int m = 0; m < kMarkers && !used; ++m) used = marker_taken(fd, m, &unsupported);
   close(fd);
   return used;
 }

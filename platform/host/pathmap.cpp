@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -144,6 +145,8 @@ struct DirNames {
   struct timespec mtime = {0, 0};
   struct timespec ctime = {0, 0};
   std::unordered_map<std::string, std::string> by_upper;
+  // The directory's descriptor, when the times above were taken through it.
+  std::shared_ptr<KeptDir> kept;
 };
 
 std::mutex g_names_lock;
@@ -170,6 +173,7 @@ bool scan(const std::string& host_dir, const struct stat& st, DirNames* d) {
   DIR* dir = opendir(host_dir.c_str());
   if (!dir) return false;
   d->by_upper.clear();
+  d->kept.reset();
   record_stat(d, st);
   while (struct dirent* e = readdir(dir)) {
     std::string name = e->d_name;
@@ -182,7 +186,11 @@ bool scan(const std::string& host_dir, const struct stat& st, DirNames* d) {
 
 }  // namespace
 
-void note_created(const std::string& host, int dir_fd) {
+KeptDir::~KeptDir() {
+  if (fd >= 0) close(fd);
+}
+
+void note_created(const std::string& host, int dir_fd, const std::shared_ptr<KeptDir>& kept) {
   size_t slash = host.rfind('/');
   if (slash == std::string::npos) return;
   std::string dir = slash == 0 ? "/" : host.substr(0, slash);
@@ -194,14 +202,24 @@ void note_created(const std::string& host, int dir_fd) {
   if (it == g_names.end() || it->second.dev != st.st_dev || it->second.ino != st.st_ino) return;
   it->second.by_upper.emplace(upper_ascii(leaf), leaf);
   record_stat(&it->second, st);
+  it->second.kept = kept && kept->fd == dir_fd ? kept : nullptr;
+}
+
+std::shared_ptr<KeptDir> kept_dir(const std::string& host_dir, const struct stat& st) {
+  std::lock_guard<std::mutex> hold(g_names_lock);
+  auto it = g_names.find(host_dir);
+  if (it == g_names.end() || !current(it->second, st)) return nullptr;
+  return it->second.kept;
 }
 
 // The lookup with the directory's stat data already at hand (dir_st) or
 // not (nullptr).
+// trust_exact: the table's word on the name as spelled is taken as it is
+// (the caller's exclusive create tells for itself).
 static bool find_entry(const std::string& host_dir, const std::string& name_utf8, std::string* found,
-                       const struct stat* dir_st, bool exact_missing = false) {
+                       const struct stat* dir_st, bool exact_missing = false, bool trust_exact = false) {
   struct stat st;
-  if (!exact_missing && lstat(host_join(host_dir, name_utf8).c_str(), &st) == 0) {
+  if (!exact_missing && !trust_exact && lstat(host_join(host_dir, name_utf8).c_str(), &st) == 0) {
     *found = name_utf8;
     return true;
   }
@@ -223,6 +241,10 @@ static bool find_entry(const std::string& host_dir, const std::string& name_utf8
   for (int pass = 0; pass < 2; ++pass) {
     auto hit = d.by_upper.find(key);
     if (hit == d.by_upper.end()) return false;
+    if (trust_exact && hit->second == name_utf8) {
+      *found = hit->second;
+      return true;
+    }
     if (lstat(host_join(host_dir, hit->second).c_str(), &st) == 0) {
       *found = hit->second;
       return true;
@@ -283,7 +305,8 @@ APIRET map_path(PCSZ path, MappedPath* out, unsigned flags) {
   // A path whose every component is named exactly as on the host needs one
   // look: its object's own status, which also shows every directory above.
   bool exact_missing = false;
-  if (!comps.empty() && !((flags & MAP_WILDCARD_LEAF) && has_wildcards(comps.back()))) {
+  const bool creating = (flags & MAP_CREATING) && comps.size() > 1;
+  if (!creating && !comps.empty() && !((flags & MAP_WILDCARD_LEAF) && has_wildcards(comps.back()))) {
     std::string whole = host;
     bool converted = true;
     for (size_t i = 0; i < comps.size() && converted; ++i) {
@@ -326,6 +349,8 @@ APIRET map_path(PCSZ path, MappedPath* out, unsigned flags) {
     if (converted && stat(dir.c_str(), &dir_st) == 0 && S_ISDIR(dir_st.st_mode)) {
       exact = comps.size() - 1;
       have_dir_st = true;
+      out->have_dir_status = true;
+      out->dir_status = dir_st;
     }
   }
   bool dir_ok = exact > 0 || is_dir(host);
@@ -345,8 +370,9 @@ APIRET map_path(PCSZ path, MappedPath* out, unsigned flags) {
       continue;
     }
     if (dir_ok && !(last && (flags & MAP_WILDCARD_LEAF) && has_wildcards(comps[i]))) {
+      const bool leaf_of_known_dir = last && exact + 1 == comps.size();
       if (find_entry(host, utf8, &found, last && have_dir_st ? &dir_st : nullptr,
-                     last && exact_missing && exact + 1 == comps.size())) {
+                     leaf_of_known_dir && exact_missing, leaf_of_known_dir && creating)) {
         exists = true;
         if (found != utf8) {
           utf8 = found;

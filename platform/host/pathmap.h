@@ -13,9 +13,20 @@
 #include <sys/stat.h>
 #include <os2.h>
 
+#include <memory>
 #include <string>
 
 namespace os2 {
+
+// A descriptor of a directory, reached beneath its drive's root without
+// following a link; closed when the last holder lets it go.
+struct KeptDir {
+  int fd = -1;
+  explicit KeptDir(int f) : fd(f) {}
+  ~KeptDir();
+  KeptDir(const KeptDir&) = delete;
+  KeptDir& operator=(const KeptDir&) = delete;
+};
 
 struct MappedPath {
   int drive = 0;             // 1 = A
@@ -33,10 +44,19 @@ struct MappedPath {
   // The last component is known to have no entry under any case: a status
   // query of the host path would only say so again.
   bool leaf_missing = false;
+  // When the directory that holds the leaf was found as spelled while the
+  // leaf was not (or was not looked for): its status (links followed).
+  bool have_dir_status = false;
+  struct stat dir_status;
 };
 
 enum : unsigned {
   MAP_WILDCARD_LEAF = 1,  // the last component may hold '*' and '?' (kept, not looked up)
+  // The caller creates the leaf exclusively when it is free, which tells
+  // for itself whether the name exists as spelled: the leaf is then only
+  // looked up in the directory's name table (for a name that differs in
+  // case), and a missing leaf may in fact exist under its own spelling.
+  MAP_CREATING = 2,
 };
 
 // Maps a platform path. Results: NO_ERROR; ERROR_INVALID_DRIVE (drive not in
@@ -60,8 +80,15 @@ bool find_entry_nocase(const std::string& host_dir, const std::string& name_utf8
 
 // Tells the lookup that the platform has just created the host object
 // host, so the directory's name table stays current without a rescan.
-// dir_fd, when not -1, is a descriptor of the directory that holds it.
-void note_created(const std::string& host, int dir_fd);
+// dir_fd, when not -1, is a descriptor of the directory that holds it; when
+// that is kept (dir), the table keeps it too for the next change there.
+void note_created(const std::string& host, int dir_fd, const std::shared_ptr<KeptDir>& dir = nullptr);
+
+// The kept descriptor of host_dir, when the directory's status now (st, by
+// its path) is still the one taken through that descriptor after the
+// platform's last change there: the same directory, unchanged, unmoved (a
+// move changes its change time). Null otherwise.
+std::shared_ptr<KeptDir> kept_dir(const std::string& host_dir, const struct stat& st);
 
 // True when a name (platform form) holds only characters the platform
 // allows in names: a host name that is not is left out of listings, since

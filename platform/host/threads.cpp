@@ -10,6 +10,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -26,6 +27,10 @@ const size_t kMinStack = 1 << 20;
 
 struct ThreadRec {
   bool done = false;
+  // Made by DosCreateThread and not yet at its first message queue: see
+  // threads_starting().
+  bool starting = false;
+  std::chrono::steady_clock::time_point born;
 };
 
 // Built on first use: the first thread registers itself while the library's
@@ -129,7 +134,9 @@ APIRET thread_create(PTID ptid, PFNTHREAD fn, ULONG param, ULONG flags, ULONG st
   {
     std::lock_guard<std::mutex> guard(state().lock);
     tid = state().next_tid++;
-    state().threads[tid] = ThreadRec();
+    ThreadRec& rec = state().threads[tid];
+    rec.starting = true;
+    rec.born = std::chrono::steady_clock::now();
   }
   Start* s = new Start{fn, param, tid};
   pthread_t th;
@@ -143,6 +150,24 @@ APIRET thread_create(PTID ptid, PFNTHREAD fn, ULONG param, ULONG flags, ULONG st
   }
   *ptid = tid;
   return NO_ERROR;
+}
+
+void thread_settled() {
+  TID self = current_tid();
+  std::lock_guard<std::mutex> guard(state().lock);
+  auto it = state().threads.find(self);
+  if (it != state().threads.end()) it->second.starting = false;
+}
+
+bool threads_starting() {
+  // A thread that never makes a queue stops counting after a while, so that
+  // it cannot hold the program's idle state off for good.
+  const auto grace = std::chrono::seconds(2);
+  auto now = std::chrono::steady_clock::now();
+  std::lock_guard<std::mutex> guard(state().lock);
+  for (const auto& entry : state().threads)
+    if (entry.second.starting && !entry.second.done && now - entry.second.born < grace) return true;
+  return false;
 }
 
 APIRET thread_wait(PTID ptid, ULONG option) {

@@ -13,4 +13,11 @@ APIRET thread_wait(PTID ptid, ULONG option);
 [[noreturn]] void thread_exit(ULONG action, ULONG result);
 APIRET thread_sleep(ULONG ms);
 
+// A thread that DosCreateThread made is "starting" until it makes its first
+// message queue (thread_settled), ends, or has run for two seconds. A
+// program with such a thread is not idle yet: the thread is about to take
+// part in its windows.
+void thread_settled();
+bool threads_starting();
+
 }  // namespace os2

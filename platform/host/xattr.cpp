@@ -4,12 +4,16 @@
 #include "host/xattr.h"
 
 #include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "host/codepage.h"
 #include "host/errno_map.h"
@@ -212,14 +216,64 @@ bool parse_dosattrib(const std::string& v, ULONG* attr) {
   return false;
 }
 
+namespace {
+
+// The attribute records read last, by file, each with the change time the
+// file had then. Any change of a file's xattrs gives it a new change time.
+// A record is kept only when it was read well after that time (more than
+// the coarsest tick of the kernel's clock), so that a later change cannot
+// fall into the same tick and leave the time as it was.
+struct DosBits {
+  struct timespec ctime;
+  ULONG bits;
+};
+std::mutex g_bits_lock;
+std::map<std::pair<dev_t, ino_t>, DosBits> g_bits;
+const size_t kMaxBits = 1024;
+const long long kTickNs = 20000000;
+
+long long ns_of(const struct timespec& t) { return (long long)t.tv_sec * 1000000000LL + t.tv_nsec; }
+
+bool cached_bits(const struct stat& st, ULONG* bits) {
+  std::lock_guard<std::mutex> hold(g_bits_lock);
+  auto it = g_bits.find({st.st_dev, st.st_ino});
+  if (it == g_bits.end() || ns_of(it->second.ctime) != ns_of(st.st_ctim)) return false;
+  *bits = it->second.bits;
+  return true;
+}
+
+void keep_bits(const struct stat& st, ULONG bits) {
+  struct timespec now;
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0 || ns_of(now) - ns_of(st.st_ctim) < kTickNs) return;
+  std::lock_guard<std::mutex> hold(g_bits_lock);
+  if (g_bits.size() >= kMaxBits) g_bits.clear();
+  g_bits[{st.st_dev, st.st_ino}] = DosBits{st.st_ctim, bits};
+}
+
+void forget_bits(const struct stat& st) {
+  std::lock_guard<std::mutex> hold(g_bits_lock);
+  g_bits.erase({st.st_dev, st.st_ino});
+}
+
+}  // namespace
+
 ULONG read_attributes(const XTarget& t, const struct stat& st, const std::string& leaf) {
   ULONG attr = 0;
   if (S_ISDIR(st.st_mode)) attr |= FILE_DIRECTORY;
   if (!(st.st_mode & S_IWUSR)) attr |= FILE_READONLY;
-  std::string v;
+  // A link's own status says nothing of the file its xattrs are read from.
+  const bool keyed = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
   ULONG dos = 0;
-  if (read_value(t, kDosAttrib, &v) && parse_dosattrib(v, &dos))
-    attr |= dos & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED);
+  if (!keyed || !cached_bits(st, &dos)) {
+    std::string v;
+    dos = 0;
+    errno = 0;
+    bool read = read_value(t, kDosAttrib, &v);
+    if (read && !parse_dosattrib(v, &dos)) dos = 0;
+    // Only a definite answer is kept: a value, none, or no xattrs there.
+    if (keyed && (read || errno == ENODATA || errno == ENOTSUP)) keep_bits(st, dos);
+  }
+  attr |= dos & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED);
   if (!leaf.empty() && leaf[0] == '.' && leaf != "." && leaf != "..") attr |= FILE_HIDDEN;
   return attr;
 }
@@ -228,6 +282,7 @@ APIRET write_attributes(const XTarget& t, ULONG attr, bool bare) {
   struct stat st;
   int r = t.fd >= 0 ? fstat(t.fd, &st) : stat(t.path.c_str(), &st);
   if (r != 0) return map_errno(ErrFamily::Attr, errno);
+  forget_bits(st);
   mode_t mode = st.st_mode & 07777;
   mode_t want = (attr & FILE_READONLY) ? (mode & ~(mode_t)(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
   if (want != mode) {

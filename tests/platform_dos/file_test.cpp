@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <sys/xattr.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "scratch.h"
 
@@ -128,6 +130,109 @@ TEST(Files, SharingLooksOnlyAtTheMarkersThatConflict) {
   DosClose(a);
 }
 
+// Every pair of opens, the first one creating the file or opening it: the
+// second is refused exactly when either denies what the other does.
+TEST(Files, SharingOfEveryPairOfModes) {
+  ScratchDrives s;
+  const ULONG access[] = {OPEN_ACCESS_READONLY, OPEN_ACCESS_WRITEONLY, OPEN_ACCESS_READWRITE};
+  const ULONG share[] = {OPEN_SHARE_DENYNONE, OPEN_SHARE_DENYWRITE, OPEN_SHARE_DENYREAD, OPEN_SHARE_DENYREADWRITE};
+  auto reads = [](ULONG a) { return a != OPEN_ACCESS_WRITEONLY; };
+  auto writes = [](ULONG a) { return a != OPEN_ACCESS_READONLY; };
+  auto denies_read = [](ULONG m) { return m == OPEN_SHARE_DENYREAD || m == OPEN_SHARE_DENYREADWRITE; };
+  auto denies_write = [](ULONG m) { return m == OPEN_SHARE_DENYWRITE || m == OPEN_SHARE_DENYREADWRITE; };
+  for (bool creates : {false, true})
+    for (ULONG a1 : access)
+      for (ULONG s1 : share)
+        for (ULONG a2 : access)
+          for (ULONG s2 : share) {
+            SCOPED_TRACE(testing::Message() << "creates " << creates << ", first " << a1 << "/" << s1 << ", second "
+                                            << a2 << "/" << s2);
+            DosDelete("C:\\pair.txt");
+            if (!creates) s.put("pair.txt", "data");
+            HFILE first, second;
+            ULONG act;
+            ASSERT_EQ(DosOpen("C:\\pair.txt", &first, &act, 0, FILE_NORMAL, creates ? kCreate : kOpen, a1 | s1, nullptr),
+                      (APIRET)NO_ERROR);
+            EXPECT_EQ(act, creates ? (ULONG)FILE_CREATED : (ULONG)FILE_EXISTED);
+            bool conflict = (denies_read(s1) && reads(a2)) || (denies_write(s1) && writes(a2)) ||
+                            (denies_read(s2) && reads(a1)) || (denies_write(s2) && writes(a1));
+            APIRET rc = open_file("C:\\pair.txt", &second, kOpen, a2 | s2);
+            EXPECT_EQ(rc, conflict ? (APIRET)ERROR_SHARING_VIOLATION : (APIRET)NO_ERROR);
+            if (rc == NO_ERROR) DosClose(second);
+            DosClose(first);
+          }
+}
+
+// The directory a file was created in is kept for the next creation there
+// only while it is the same, unchanged directory: replaced by another one, by
+// a link, or moved away with a link to it in its place, the next file goes to
+// the new directory or is refused, never through the link.
+TEST(Files, ACreationFollowsTheDirectoryAsItIsNow) {
+  ScratchDrives s;
+  struct Case {
+    const char* name;
+    int swap;  // 0 another directory, 1 a link to D:, 2 moved to D: and linked back
+    APIRET second;
+  } cases[] = {
+      {"replaced", 0, NO_ERROR},
+      {"link", 1, ERROR_PATH_NOT_FOUND},
+      {"moved", 2, ERROR_PATH_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = s.c() + "/" + c.name;
+    s.dir(c.name);
+    std::string os2dir = std::string("C:\\") + c.name;
+    HFILE h;
+    ASSERT_EQ(open_file((os2dir + "\\a.txt").c_str(), &h, kCreate, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE),
+              (APIRET)NO_ERROR);
+    DosClose(h);
+    std::string moved = s.d() + "/" + c.name;
+    if (c.swap == 0) {
+      ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir '" + dir + "'").c_str()), 0);
+    } else if (c.swap == 1) {
+      ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+      ASSERT_EQ(symlink(s.d().c_str(), dir.c_str()), 0);
+    } else {
+      ASSERT_EQ(rename(dir.c_str(), moved.c_str()), 0);
+      ASSERT_EQ(symlink(moved.c_str(), dir.c_str()), 0);
+    }
+    APIRET rc = open_file((os2dir + "\\b.txt").c_str(), &h, kCreate, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE);
+    EXPECT_EQ(rc, c.second);
+    if (rc == NO_ERROR) DosClose(h);
+    struct stat st;
+    EXPECT_EQ(lstat((dir + "/b.txt").c_str(), &st) == 0, c.second == NO_ERROR);
+    EXPECT_NE(lstat((s.d() + "/b.txt").c_str(), &st), 0);
+    EXPECT_NE(lstat((moved + "/b.txt").c_str(), &st), 0);
+  }
+}
+
+// A file the host made behind the platform's back, in a directory the
+// platform has just created files in, is opened, not created anew, also
+// when it differs in case.
+TEST(Files, ACreationMeetsAFileTheHostJustMade) {
+  ScratchDrives s;
+  s.dir("out");
+  HFILE h;
+  ULONG act, n;
+  ASSERT_EQ(open_file("C:\\out\\first.txt", &h, kCreate, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE),
+            (APIRET)NO_ERROR);
+  DosClose(h);
+  s.put("out/same.txt", "host");
+  s.put("out/OTHER.TXT", "host");
+  const ULONG open_or_create = OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS;
+  for (const char* name : {"C:\\out\\same.txt", "C:\\out\\other.txt"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(open_file(name, &h, open_or_create, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, &act), (APIRET)NO_ERROR);
+    EXPECT_EQ(act, (ULONG)FILE_EXISTED);
+    char buf[8] = {};
+    EXPECT_EQ(DosRead(h, buf, sizeof buf, &n), (APIRET)NO_ERROR);
+    EXPECT_STREQ(buf, "host");
+    DosClose(h);
+  }
+  EXPECT_FALSE(s.exists("out/other.txt"));
+}
+
 TEST(Files, TheNulDevice) {
   HFILE h;
   ULONG act, n = 0;
@@ -230,6 +335,51 @@ TEST(Files, AttributesLiveInPermissionsAndDosAttrib) {
   setxattr((s.c() + "/a.txt").c_str(), "user.DOSATTRIB", bin, sizeof bin, 0);
   ASSERT_EQ(DosQueryPathInfo("C:\\a.txt", FIL_STANDARD, &got, sizeof got), (APIRET)NO_ERROR);
   EXPECT_EQ(got.attrFile, (ULONG)FILE_SYSTEM);
+}
+
+// Attributes read once are remembered, but a change by the host behind the
+// platform's back is seen at the next query, by name and by handle, also
+// when the file is replaced by another one.
+TEST(Files, AttributesChangedByTheHostAreSeen) {
+  ScratchDrives s;
+  s.put("old.txt");
+  std::string host = s.c() + "/old.txt";
+  // Older than any tick of the clock, as most files are.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  struct Step {
+    const char* what;
+    const char* value;  // nullptr: no record at all; "new": the file replaced, hidden
+    ULONG attr;
+  } steps[] = {
+      {"untouched", nullptr, 0},
+      {"hidden set", "0x2", FILE_HIDDEN},
+      {"system instead", "0x4", FILE_SYSTEM},
+      {"record removed", nullptr, 0},
+      {"replaced", "new", FILE_HIDDEN | FILE_ARCHIVED},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    if (st.value && strcmp(st.value, "new") == 0) {
+      std::string other = s.c() + "/other.txt";
+      std::ofstream(other) << "y";
+      ASSERT_EQ(setxattr(other.c_str(), "user.DOSATTRIB", "0x22", 4, 0), 0);
+      ASSERT_EQ(rename(other.c_str(), host.c_str()), 0);
+    } else if (st.value) {
+      ASSERT_EQ(setxattr(host.c_str(), "user.DOSATTRIB", st.value, strlen(st.value), 0), 0);
+    } else {
+      removexattr(host.c_str(), "user.DOSATTRIB");
+    }
+    FILESTATUS3 got;
+    for (int twice = 0; twice < 2; ++twice) {
+      ASSERT_EQ(DosQueryPathInfo("C:\\old.txt", FIL_STANDARD, &got, sizeof got), (APIRET)NO_ERROR);
+      EXPECT_EQ(got.attrFile, st.attr);
+    }
+    HFILE h;
+    ASSERT_EQ(open_file("C:\\old.txt", &h, kOpen, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE), (APIRET)NO_ERROR);
+    ASSERT_EQ(DosQueryFileInfo(h, FIL_STANDARD, &got, sizeof got), (APIRET)NO_ERROR);
+    EXPECT_EQ(got.attrFile, st.attr);
+    DosClose(h);
+  }
 }
 
 TEST(Files, FullNameAndVolumeInformation) {

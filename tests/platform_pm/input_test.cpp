@@ -167,6 +167,48 @@ TEST(Robot, WaitIdleOfOneWindowWhileAnotherThreadWorks) {
   EXPECT_FALSE(robot::wait_idle_window(0, 50));
 }
 
+// A thread just started with DosCreateThread that has not made its queue yet
+// (a dialog's worker on its way to show a message) keeps the program busy
+// until it makes one or ends.
+std::atomic<bool> g_late_stop{false};
+
+void APIENTRY LateQueueThread(ULONG makeQueue) {
+  DosSleep(300);
+  if (!makeQueue) return;
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  while (!g_late_stop) DosSleep(1);  // a queue that does not ask for messages: busy
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+
+TEST(Robot, AThreadOnItsWayToItsFirstQueueIsNotIdle) {
+  Watchdog wd;
+  Desk d;
+  for (ULONG makeQueue : {1u, 0u}) {
+    g_late_stop = false;
+    TID tid = 0;
+    ASSERT_EQ(NO_ERROR, DosCreateThread(&tid, LateQueueThread, makeQueue, CREATE_READY, 65536));
+    std::atomic<int> idle{-1};
+    std::thread waiter([&] { idle = robot::wait_idle(150); });
+    pump_until(d.m_pm.m_hab, [&] { return idle.load() != -1; }, 5000);
+    waiter.join();
+    EXPECT_EQ(0, idle.load()) << "idle while the new thread was still starting (" << makeQueue << ")";
+    if (!makeQueue) {
+      ASSERT_EQ(NO_ERROR, DosWaitThread(&tid, DCWW_WAIT));
+      EXPECT_TRUE(d.settle()) << "a thread that ended without a queue holds nothing up";
+      continue;
+    }
+    std::thread late([&] { idle = robot::wait_idle(400); });
+    pump_until(d.m_pm.m_hab, [&] { return idle.load() != -1; }, 5000);
+    late.join();
+    EXPECT_EQ(0, idle.load()) << "the thread's queue, busy, keeps the program from being idle";
+    g_late_stop = true;
+    ASSERT_EQ(NO_ERROR, DosWaitThread(&tid, DCWW_WAIT));
+    EXPECT_TRUE(d.settle());
+  }
+}
+
 TEST(Input, DoubleClickAndDisabledWindows) {
   Watchdog wd;
   Desk d;

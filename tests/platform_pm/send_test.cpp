@@ -13,7 +13,11 @@ std::atomic<bool> g_stop{false};
 
 constexpr ULONG MSG_X = WM_USER + 1, MSG_Y = WM_USER + 2, MSG_Z = WM_USER + 3;
 constexpr ULONG MSG_MODAL = WM_USER + 4, MSG_PROGRESS = WM_USER + 5, MSG_DONE = WM_USER + 6;
-constexpr ULONG MSG_INSEND = WM_USER + 7, MSG_REPLY = WM_USER + 8;
+constexpr ULONG MSG_INSEND = WM_USER + 7, MSG_REPLY = WM_USER + 8, MSG_ASK_SENDER = WM_USER + 9;
+// What the worker learned of a message it was handling: the sender's queue
+// and the message before its early answer, and the query after it.
+HMQ g_asked_sender, g_asked_after;
+QMSG g_asked_msg;
 
 MRESULT EXPENTRY MainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
@@ -40,6 +44,14 @@ MRESULT EXPENTRY WorkerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MSG_Z:
       g_log.add("worker Z");
       return MRFROMLONG(3);
+    case MSG_ASK_SENDER: {
+      HAB hab = WinQueryAnchorBlock(hwnd);
+      g_asked_sender = WinQuerySendMsg(hab, 0, HMQ_CURRENT, &g_asked_msg);
+      WinReplyMsg(hab, g_asked_sender, HMQ_CURRENT, MRFROMLONG(5));
+      QMSG after;
+      g_asked_after = WinQuerySendMsg(hab, 0, HMQ_CURRENT, &after);
+      return MRFROMLONG(6);
+    }
     case MSG_REPLY: {
       HAB hab = WinQueryAnchorBlock(hwnd);
       WinReplyMsg(hab, (HMQ)LONGFROMMP(mp1), 0, MRFROMLONG(42));
@@ -114,6 +126,25 @@ TEST(Send, InSendMsgOnlyForOtherThreads) {
   t.join();
   EXPECT_EQ(r.load(), 1u);
   WinDestroyWindow(g_main_win);
+}
+
+// The receiver of a message from another thread learns its sender's queue
+// and the message, answers early with that queue, and then handles no
+// unanswered message any more; a thread handling nothing sent learns nothing.
+TEST(Send, QuerySendMsgNamesTheSenderUntilTheAnswer) {
+  Watchdog wd;
+  PmThread pm;
+  Worker w(WorkerProc, "SAsk");
+  QMSG none;
+  EXPECT_EQ(WinQuerySendMsg(pm.m_hab, 0, HMQ_CURRENT, &none), (HMQ)0);
+  MRESULT r = WinSendMsg(g_worker_win, MSG_ASK_SENDER, MPFROMLONG(11), MPFROMLONG(12));
+  EXPECT_EQ(LONGFROMMR(r), 5u);
+  EXPECT_EQ(g_asked_sender, pm.m_hmq);
+  EXPECT_EQ(g_asked_msg.hwnd, g_worker_win);
+  EXPECT_EQ(g_asked_msg.msg, MSG_ASK_SENDER);
+  EXPECT_EQ(LONGFROMMP(g_asked_msg.mp1), 11u);
+  EXPECT_EQ(LONGFROMMP(g_asked_msg.mp2), 12u);
+  EXPECT_EQ(g_asked_after, (HMQ)0);
 }
 
 TEST(Send, ReplyMsgReleasesSenderEarly) {

@@ -234,6 +234,55 @@ TEST(Window, TextSetFromAnotherThreadRunsOnOwnerThread) {
   WinDestroyWindow(h);
 }
 
+// A static of the layer takes a text from another thread without waiting
+// for its owner, which then paints it; a static subclassed by the program still gets the text
+// on its owner's thread.
+PFNWP g_static_proc;
+std::thread::id g_static_text_thread;
+MRESULT EXPENTRY StaticSubProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_SETWINDOWPARAMS) g_static_text_thread = std::this_thread::get_id();
+  return g_static_proc(hwnd, msg, mp1, mp2);
+}
+
+TEST(Window, StaticTextSetFromAnotherThread) {
+  Watchdog wd;
+  PmThread pm;
+  HWND top = make_window(pm.m_hab, "WStaticTop", BaseProc, HWND_DESKTOP, WS_VISIBLE);
+  for (bool subclassed : {false, true}) {
+    SCOPED_TRACE(subclassed ? "subclassed" : "plain");
+    HWND text = WinCreateWindow(top, WC_STATIC, "old", WS_VISIBLE | SS_TEXT, 0, 0, 80, 20, top, HWND_TOP, 1,
+                                nullptr, nullptr);
+    ASSERT_TRUE(text);
+    if (subclassed) g_static_proc = WinSubclassWindow(text, StaticSubProc);
+    EXPECT_TRUE(pump_until(pm.m_hab, [&] { return !WinQueryUpdateRect(text, nullptr); }));
+    g_static_text_thread = std::thread::id();
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      PmThread wpm;
+      WinSetWindowText(text, "f0001.gdw");
+      done = true;
+    });
+    if (subclassed) {
+      EXPECT_TRUE(pump_until(pm.m_hab, [&] { return done.load(); }));
+    } else {
+      // Done without this thread taking a message.
+      for (int i = 0; i < 5000 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_TRUE(done.load());
+      EXPECT_TRUE(WinQueryUpdateRect(text, nullptr));
+    }
+    worker.join();
+    char seen[64] = "";
+    WinQueryWindowText(text, sizeof seen, seen);
+    EXPECT_STREQ(seen, "f0001.gdw");
+    if (subclassed) {
+      EXPECT_EQ(g_static_text_thread, std::this_thread::get_id());
+    }
+    EXPECT_TRUE(pump_until(pm.m_hab, [&] { return !WinQueryUpdateRect(text, nullptr); }));
+    WinDestroyWindow(text);
+  }
+  WinDestroyWindow(top);
+}
+
 TEST(Window, RelationsAndZOrder) {
   Watchdog wd;
   PmThread pm;

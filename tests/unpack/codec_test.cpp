@@ -283,6 +283,85 @@ TEST_P(RoundTrip, MutatedStreamsDecodeAsThePlainWayDoes) {
   g_decoder.literal_force = 0;
 }
 
+// The dictionary built by the plain steps of lzw_dict.h, one code after
+// the other, as the packer runs them: what the decoder must have built too.
+void PlainDictionary(const std::vector<uint8_t>& in, LzwDict* d) {
+  LzwReset(d);
+  for (size_t i = 0; i + 1 < in.size(); i += 3) {
+    for (int half = 0; half < 2; half++) {
+      ULONG c = half == 0 ? ((ULONG)in[i] << 4) | (in[i + 1] >> 4) : ((ULONG)(in[i + 1] & 15) << 8) | in[i + 2];
+      if (c == 0) return;
+      USHORT n = LzwChooseNew(d);
+      ULONG x = c;
+      while (x > LZW_LITERALS) x = d->e[x].parent;
+      d->last_byte[d->cur.pending] = (BYTE)(x - 1);
+      LzwAttach(d, (USHORT)c, n);
+    }
+  }
+}
+
+// Every assigned entry's links, count and last byte, and the cursor. The
+// pending entry's last byte is not known yet; entry 0's leaf links are
+// never used.
+void ExpectSameDictionary(const LzwDict& got, const LzwDict& want, const char* what) {
+  EXPECT_EQ(got.cur.head, want.cur.head) << what;
+  EXPECT_EQ(got.cur.tail, want.cur.tail) << what;
+  ASSERT_EQ(got.cur.last_code, want.cur.last_code) << what;
+  EXPECT_EQ(got.cur.pending, want.cur.pending) << what;
+  EXPECT_EQ(got.e[0].parent, want.e[0].parent) << what;
+  EXPECT_EQ(got.e[0].child_count, want.e[0].child_count) << what;
+  int differ = 0;
+  for (ULONG k = 1; k <= want.cur.last_code; k++) {
+    const LzwLinks& a = got.e[k];
+    const LzwLinks& b = want.e[k];
+    int same = a.parent == b.parent && a.child_count == b.child_count && a.leaf_next == b.leaf_next &&
+               a.leaf_prev == b.leaf_prev && (k == want.cur.pending || got.last_byte[k] == want.last_byte[k]);
+    if (!same && differ++ < 3) ADD_FAILURE() << what << ": entry " << k << " differs";
+  }
+  EXPECT_EQ(differ, 0) << what;
+}
+
+TEST(DecodeInLine, LeavesTheDictionaryThePlainStepsBuild) {
+  // Data of nearly only literal codes and data with few of them, the run of
+  // one byte that empties the leaf list, and damaged streams of both that
+  // still decode; each with the short path for literals chosen piece by
+  // piece and taken for every code.
+  std::vector<RoundTripCase> cases;
+  cases.push_back({"random", RandomBytes(600000, 21)});
+  std::vector<uint8_t> mostly = RandomBytes(600000, 22);
+  for (size_t at = 0; at + 64 < mostly.size(); at += 997) memcpy(&mostly[at + 32], &mostly[at], 24);
+  cases.push_back({"random with short repeats", mostly});
+  cases.push_back({"binary", BinaryLike(600000, 23)});
+  std::vector<uint8_t> run(8 << 20, 0x41);
+  std::vector<uint8_t> after = RandomBytes(600000, 24);
+  run.insert(run.end(), after.begin(), after.end());
+  cases.push_back({"run of one byte, then random", run});
+  static LzwDict want;
+  for (int force = 0; force < 2; force++) {
+    g_decoder.literal_force = force;
+    for (const RoundTripCase& rc : cases) {
+      std::vector<uint8_t> good = encode(rc.data);
+      std::mt19937 rng(25);
+      for (int round = 0; round < 4; round++) {
+        std::vector<uint8_t> in = good;
+        if (round > 0) {
+          for (int k = 0; k < 3; k++) in[rng() % in.size()] ^= (uint8_t)(1 + rng() % 255);
+          std::vector<uint8_t> ref;
+          size_t ref_used;
+          if (!ReferenceDecode(in.data(), in.size(), &ref, &ref_used)) continue;
+        }
+        size_t used;
+        std::string what = std::string(rc.name) + (force ? ", short path forced" : "") + ", round " +
+                           std::to_string(round);
+        ASSERT_EQ(DecodeInSteps(&g_decoder, &g_harness, in, 24576, &used), LZW_ENDED) << what;
+        PlainDictionary(in, &want);
+        ExpectSameDictionary(g_decoder.dict, want, what.c_str());
+      }
+    }
+  }
+  g_decoder.literal_force = 0;
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, Decode, ::testing::Values(0, 1), ModeName);
 INSTANTIATE_TEST_SUITE_P(Modes, RoundTrip, ::testing::Values(0, 1), ModeName);
 

@@ -4,6 +4,14 @@
 // through the entry being recycled, because the decoder still sees its old
 // string when it reads this code.
 //
+// The search for a string reads only the table below, never the
+// dictionary's links, so the dictionary's steps for one code (its attach,
+// the next code's choice of a new entry) run after the next string's
+// pending key is entered and its first lookup issued: they fill the wait for
+// that load instead of delaying it. The table sees its changes in the
+// decoder's order all the same: the pending entry keyed, the lookups, the
+// new entry unkeyed.
+//
 // The table behaves as a map from key to entry: keying an entry replaces
 // whatever entry had the key (which then counts as unkeyed), and unkeying
 // removes the entry's own key.
@@ -12,36 +20,70 @@
 
 enum { HASH_MASK = LZW_HASH_SLOTS - 1 };
 
-static inline ULONG KeyOf(const LzwDict* d, ULONG x) { return ((ULONG)d->e[x].parent << 8) | d->last_byte[x]; }
-
 static inline ULONG Home(ULONG key) { return (key * 0x9E3779B1u) >> (32 - 16); }
 
 static_assert(LZW_HASH_SLOTS == 1 << 16, "Home() takes 16 bits");
 
-static inline ULONG Lookup(const LzwEncoder* e, ULONG key) {
+// The child of parent (257 or above) with last byte byte, 0 for none.
+// With kLast, the parent's last child is looked at first (and kept): worth
+// it where strings repeat, not where nearly every code is a literal. The
+// last child is not cleared when it leaves the table; it still holds when
+// the dictionary gives it that parent and last byte, because every entry
+// that has them is keyed under them once the pending entry is keyed (as it
+// is before any lookup through the hash), except one whose key another
+// entry took over, and a key taken over makes the new entry the last child.
+template <int kLast>
+static inline ULONG Lookup(LzwEncoder* e, ULONG parent, ULONG byte) {
+  if (kLast) {
+    uint32_t last = e->last_child[parent];
+    ULONG x = last & 0xFFFF;
+    if ((last >> 16) == byte + 1 && e->dict.e[x].parent == parent && e->dict.last_byte[x] == byte) return x;
+  }
+  ULONG key = parent << 8 | byte;
   for (ULONG i = Home(key);; i = (i + 1) & HASH_MASK) {
     uint32_t s = e->slot[i];
     if (s == 0) return 0;
-    if ((s >> 12) == key) return s & 0xFFF;
+    if ((s >> 12) == key) {
+      if (kLast) e->last_child[parent] = (byte + 1) << 16 | (s & 0xFFF);
+      return s & 0xFFF;
+    }
   }
 }
 
-static inline __attribute__((always_inline)) void Key(LzwEncoder* e, ULONG entry) {
-  ULONG key = KeyOf(&e->dict, entry);
+static inline ULONG LiteralIndex(ULONG parent, ULONG byte) { return (parent - 1) << 8 | byte; }
+
+// Keys entry under (parent, byte): the parent it has or is about to get,
+// its last byte.
+static inline __attribute__((always_inline)) void Key(LzwEncoder* e, ULONG entry, ULONG parent, ULONG byte) {
+  if (parent <= LZW_LITERALS) {
+    ULONG i = LiteralIndex(parent, byte);
+    e->keyed[e->literal_child[i]] = LZW_KEY_NONE;  // the key named another entry (or none: entry 0)
+    e->literal_child[i] = (USHORT)entry;
+    e->slot_of[entry] = (USHORT)i;
+    e->keyed[entry] = LZW_KEY_DIRECT;
+    return;
+  }
+  ULONG key = parent << 8 | byte;
   ULONG i = Home(key);
   while (e->slot[i] != 0 && (e->slot[i] >> 12) != key) i = (i + 1) & HASH_MASK;
   if (e->slot[i] != 0) e->keyed[e->slot[i] & 0xFFF] = 0;  // the key named another entry
   e->slot[i] = (uint32_t)(key << 12 | entry);
   e->slot_of[entry] = (USHORT)i;
-  e->keyed[entry] = 1;
+  e->keyed[entry] = LZW_KEY_HASHED;
+  e->last_child[parent] = (byte + 1) << 16 | entry;
 }
 
 // Removes the entry keyed at slot i; later slots of the same cluster move
 // back where their probe sequence still finds them.
 static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG entry) {
-  if (!e->keyed[entry]) return;
-  e->keyed[entry] = 0;
+  ULONG how = e->keyed[entry];
+  if (how == LZW_KEY_NONE) return;
+  e->keyed[entry] = LZW_KEY_NONE;
   ULONG i = e->slot_of[entry];
+  if (how == LZW_KEY_DIRECT) {
+    e->literal_child[i] = 0;
+    return;
+  }
   ULONG j = i;
   for (;;) {
     j = (j + 1) & HASH_MASK;
@@ -60,7 +102,9 @@ static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG ent
 
 void LzwEncoderInit(LzwEncoder* e) {
   memset(e->slot, 0, sizeof e->slot);
+  memset(e->literal_child, 0, sizeof e->literal_child);
   memset(e->keyed, 0, sizeof e->keyed);
+  memset(e->last_child, 0, sizeof e->last_child);
   LzwReset(&e->dict);
   e->matching = 0;
   e->half = 0;
@@ -92,9 +136,15 @@ static inline void PutCode(LzwEncoder* e, ULONG code) {
 
 void LzwEncodeBegin(LzwEncoder* e, void (*flush)(void* ctx, const BYTE* bytes, size_t count), void* ctx) {
   // Every entry from 257 on is unkeyed at a stream's start, and literals
-  // never are keyed: the table starts empty.
-  memset(e->slot, 0, sizeof e->slot);
-  memset(e->keyed, 0, sizeof e->keyed);
+  // never are keyed: the tables start empty. Every slot in use holds a keyed
+  // entry, so clearing those entries' slots empties them (384 KiB are not
+  // written again for each small file).
+  for (ULONG x = LZW_FIRST_ENTRY; x < LZW_ENTRIES; x++) {
+    if (e->keyed[x] == LZW_KEY_DIRECT) e->literal_child[e->slot_of[x]] = 0;
+    if (e->keyed[x] == LZW_KEY_HASHED) e->slot[e->slot_of[x]] = 0;
+    e->keyed[x] = LZW_KEY_NONE;
+    e->last_child[x] = 0;
+  }
   LzwReset(&e->dict);
   e->matching = 0;
   e->literal_path = 0;
@@ -104,25 +154,29 @@ void LzwEncodeBegin(LzwEncoder* e, void (*flush)(void* ctx, const BYTE* bytes, s
   e->ctx = ctx;
 }
 
-// The code c is chosen, with n the entry it creates. With literals, a
-// literal code attaches without the leaf-list step it never takes (its
-// child count never falls below one; checked all the same), as the
-// decoder's short path does: worth its branch only where nearly every code
-// is a literal.
-template <int kLiterals>
+// The code c is chosen, with n the entry it creates; c is written and n
+// leaves the table.
 static inline __attribute__((always_inline)) void Emit(LzwEncoder* e, ULONG c, ULONG n) {
   PutCode(e, c);
   Unkey(e, n);
-  LzwDict* d = &e->dict;
-  if (kLiterals && c <= LZW_LITERALS && d->e[c].child_count != 0) {
-    d->e[c].child_count++;
-    LzwLeafAppendIf(d->e, &d->cur, n, 1);
-    d->e[n].parent = (USHORT)c;
-    d->e[n].child_count = 0;
-    d->cur.pending = n;
+}
+
+// The dictionary's step 5 and 6 for c and n. With literals, a literal code
+// attaches without the leaf-list step it never takes (its child count never
+// falls below one; checked all the same), as the decoder's short path does:
+// worth its branch only where nearly every code is a literal.
+// The cursor is the caller's copy of the dictionary's, kept in registers.
+template <int kLiterals>
+static inline __attribute__((always_inline)) void Attach(LzwLinks* links, LzwCursor* cur, ULONG c, ULONG n) {
+  if (kLiterals && c <= LZW_LITERALS && links[c].child_count != 0) {
+    links[c].child_count++;
+    LzwLeafAppendIf(links, cur, n, 1);
+    links[n].parent = (USHORT)c;
+    links[n].child_count = 0;
+    cur->pending = n;
     return;
   }
-  LzwAttach(d, (USHORT)c, (USHORT)n);
+  LzwStepAttach(links, cur, c, n);
 }
 
 enum { LITERAL_SHARE_PERCENT = 80 };
@@ -130,12 +184,17 @@ enum { LITERAL_SHARE_PERCENT = 80 };
 template <int kLiterals>
 static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
   LzwDict* d = &e->dict;
+  LzwLinks* links = d->e;
+  LzwCursor cur = d->cur;
   size_t i = 0;
   ULONG codes = 0, literals = 0;
+  // The last code written whose attach is still to run: c_held with n_held.
+  int held = 0;
+  ULONG c_held = 0, n_held = 0;
   if (e->matching) {
     ULONG c = e->c;
     while (i < size) {
-      ULONG x = Lookup(e, c << 8 | data[i]);
+      ULONG x = c <= LZW_LITERALS ? e->literal_child[LiteralIndex(c, data[i])] : Lookup<!kLiterals>(e, c, data[i]);
       if (x == 0) break;
       c = x;
       i++;
@@ -145,22 +204,41 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
       return;
     }
     e->matching = 0;
-    Emit<kLiterals>(e, c, e->n);
+    Emit(e, c, e->n);
+    held = 1;
+    c_held = c;
+    n_held = e->n;
   }
   while (i < size) {
-    ULONG n = kLiterals && d->cur.last_code == LZW_LAST_CODE ? LzwStepRecycleMostlyLiterals(d->e, &d->cur)
-                                                              : LzwChooseNew(d);
     BYTE f = data[i];
-    ULONG p = d->cur.pending;
-    d->last_byte[p] = f;
-    if (p != 0 && d->e[p].parent != p) Key(e, p);
-    ULONG c = (ULONG)f + 1;
     size_t k = i + 1;
-    while (k < size) {
-      ULONG x = Lookup(e, c << 8 | data[k]);
-      if (x == 0) break;
-      c = x;
+    if (held) {
+      // n_held becomes the pending entry: its string is c_held's and f.
+      d->last_byte[n_held] = f;
+      if (n_held != 0 && n_held != c_held) Key(e, n_held, c_held, f);
+    } else {
+      ULONG p = cur.pending;
+      d->last_byte[p] = f;
+      if (p != 0 && links[p].parent != p) Key(e, p, links[p].parent, f);
+    }
+    // The first step from the literal, the next ones through the hash.
+    ULONG first = k < size ? e->literal_child[LiteralIndex((ULONG)f + 1, data[k])] : 0;
+    if (held) {
+      Attach<kLiterals>(links, &cur, c_held, n_held);
+      held = 0;
+    }
+    ULONG n = kLiterals && cur.last_code == LZW_LAST_CODE ? LzwStepRecycleMostlyLiterals(links, &cur)
+                                                           : LzwStepChooseNew(links, &cur);
+    ULONG c = (ULONG)f + 1;
+    if (first != 0) {
+      c = first;
       k++;
+      while (k < size) {
+        ULONG x = Lookup<!kLiterals>(e, c, data[k]);
+        if (x == 0) break;
+        c = x;
+        k++;
+      }
     }
     if (k == size) {
       // The next piece may continue the string.
@@ -171,9 +249,14 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
     }
     codes++;
     literals += c <= LZW_LITERALS;
-    Emit<kLiterals>(e, c, n);
+    Emit(e, c, n);
+    held = 1;
+    c_held = c;
+    n_held = n;
     i = k;
   }
+  if (held) Attach<kLiterals>(links, &cur, c_held, n_held);
+  d->cur = cur;
   if (codes >= 512) e->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
 }
 
@@ -187,7 +270,8 @@ void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
 void LzwEncodeEnd(LzwEncoder* e) {
   if (e->matching) {
     e->matching = 0;
-    Emit<0>(e, e->c, e->n);
+    Emit(e, e->c, e->n);
+    Attach<0>(e->dict.e, &e->dict.cur, e->c, e->n);
   }
   if (e->half) {
     // The end code as a group's second code.

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-enum { WRITE_AT = 1 << 20, READ_PIECE = 1 << 16 };
+enum { WRITE_AT = 1 << 20 };
 
 static bool WriteAll(int fd, const BYTE* bytes, size_t count, off_t at) {
   while (count > 0) {
@@ -102,13 +102,45 @@ void SetDword(PackImage* img, size_t at, ULONG v) {
   }
 }
 
+void PutFileBytes(PackImage* img, int fd, size_t at, size_t count) {
+  Flush(img);
+  off_t from = (off_t)at, to = (off_t)img->base;
+  size_t left = count;
+  while (left > 0 && !img->failed) {
+    ssize_t n = copy_file_range(fd, &from, img->fd, &to, left, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    left -= (size_t)n;
+  }
+  // Where the system cannot copy between these files, through a buffer.
+  BYTE piece[1 << 16];
+  while (left > 0 && !img->failed) {
+    ssize_t n = pread(fd, piece, left < sizeof piece ? left : sizeof piece, from);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || !WriteAll(img->fd, piece, (size_t)n, to)) {
+      if (n == 0) errno = EIO;
+      fprintf(stderr, "pack: %s: %s\n", img->path.c_str(), strerror(errno));
+      img->failed = true;
+      break;
+    }
+    from += n;
+    to += n;
+    left -= (size_t)n;
+  }
+  img->base += count;
+}
+
+void PadStream(PackImage* img, size_t run_start, const PackOptions& opt) {
+  while ((ImageSize(img) - run_start) % 4 != 0) img->bytes.push_back(0);
+  img->bytes.insert(img->bytes.end(), (size_t)opt.zero_groups * 4, 0);
+  FlushIfFull(img);
+}
+
 static void TakeCodes(void* ctx, const BYTE* bytes, size_t count) { PutBytes((PackImage*)ctx, bytes, count); }
 
 static void EndStream(PackImage* img, size_t run_start, const PackOptions& opt) {
   LzwEncodeEnd(img->encoder);
-  while ((ImageSize(img) - run_start) % 4 != 0) img->bytes.push_back(0);
-  img->bytes.insert(img->bytes.end(), (size_t)opt.zero_groups * 4, 0);
-  FlushIfFull(img);
+  PadStream(img, run_start, opt);
 }
 
 void AppendStream(PackImage* img, const BYTE* data, size_t size, size_t run_start,
@@ -118,35 +150,46 @@ void AppendStream(PackImage* img, const BYTE* data, size_t size, size_t run_star
   EndStream(img, run_start, opt);
 }
 
-bool AppendFileStream(PackImage* img, const PackSource& src, size_t run_start, const PackOptions& opt) {
+bool EncodeFile(LzwEncoder* e, const PackSource& src, BYTE* piece, size_t piece_size,
+                void (*flush)(void* ctx, const BYTE* bytes, size_t count), void* ctx,
+                const std::atomic<int>* stop, std::string* why) {
+  LzwEncodeBegin(e, flush, ctx);
   int fd = open(src.path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    fprintf(stderr, "pack: %s: %s\n", src.path.c_str(), strerror(errno));
+    *why = src.path + ": " + strerror(errno);
+    LzwEncodeEnd(e);
     return false;
   }
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  static BYTE piece[READ_PIECE];
   unsigned long long total = 0;
-  LzwEncodeBegin(img->encoder, TakeCodes, img);
   bool ok = true;
-  for (;;) {
-    ssize_t n = read(fd, piece, sizeof piece);
+  while (stop == NULL || stop->load(std::memory_order_relaxed) == 0) {
+    ssize_t n = read(fd, piece, piece_size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      fprintf(stderr, "pack: %s: %s\n", src.path.c_str(), strerror(errno));
+      *why = src.path + ": " + strerror(errno);
       ok = false;
       break;
     }
     if (n == 0) break;
     total += (unsigned long long)n;
-    LzwEncodeFeed(img->encoder, piece, (size_t)n);
+    LzwEncodeFeed(e, piece, (size_t)n);
   }
   close(fd);
   if (ok && total != src.size) {
-    fprintf(stderr, "pack: %s: changed while it was read\n", src.path.c_str());
+    *why = src.path + ": changed while it was read";
     ok = false;
   }
-  EndStream(img, run_start, opt);
+  LzwEncodeEnd(e);
+  return ok;
+}
+
+bool AppendFileStream(PackImage* img, const PackSource& src, size_t run_start, const PackOptions& opt) {
+  static BYTE piece[PACK_READ_PIECE];
+  std::string why;
+  bool ok = EncodeFile(img->encoder, src, piece, sizeof piece, TakeCodes, img, NULL, &why);
+  PadStream(img, run_start, opt);
+  if (!ok) fprintf(stderr, "pack: %s\n", why.c_str());
   return ok;
 }
 
@@ -158,8 +201,15 @@ USHORT EntryFlags(const PackSource& src, const PackOptions& opt) {
   return 0;
 }
 
-bool ReadInput(const PackInput& in, bool with_eas, PackSource* out) {
-  if (!ReadPackSource(in.path, with_eas, out)) return false;
+bool ReadInput(const PackInput& in, bool with_eas, PackSource* out, std::string* why) {
+  if (!ReadPackSource(in.path, with_eas, out, why)) return false;
   out->eas.insert(out->eas.end(), in.extra_eas.begin(), in.extra_eas.end());
   return true;
+}
+
+bool ReadInput(const PackInput& in, bool with_eas, PackSource* out) {
+  std::string why;
+  if (ReadInput(in, with_eas, out, &why)) return true;
+  fprintf(stderr, "pack: %s\n", why.c_str());
+  return false;
 }

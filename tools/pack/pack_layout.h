@@ -4,6 +4,7 @@
 #include <os2/types.h>
 #include <stdio.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,20 @@ struct PackInput {
 };
 
 // Reads the input's metadata (the contents are read as they are packed)
-// and adds the EAs given for it.
+// and adds the EAs given for it; false with the reason in why.
+bool ReadInput(const PackInput& in, bool with_eas, PackSource* out, std::string* why);
+// The same, the reason written to stderr.
 bool ReadInput(const PackInput& in, bool with_eas, PackSource* out);
+
+// Encodes the contents of the source's file as one stream, read in pieces
+// into piece, the codes leaving through the flush given (no padding).
+// Stops early when *stop becomes non-zero (stop may be NULL). False with the
+// reason in why when the file cannot be read or its size is not src.size.
+bool EncodeFile(LzwEncoder* e, const PackSource& src, BYTE* piece, size_t piece_size,
+                void (*flush)(void* ctx, const BYTE* bytes, size_t count), void* ctx,
+                const std::atomic<int>* stop, std::string* why);
+// The size of the piece EncodeFile reads at a time.
+enum { PACK_READ_PIECE = 1 << 16 };
 
 // The file being written. Bytes go out in pieces as they are made; the
 // header fields known only later are written in place. The file is made
@@ -55,6 +68,12 @@ void PutWord(PackImage* img, USHORT v);
 void PutDword(PackImage* img, ULONG v);
 void PutBytes(PackImage* img, const void* bytes, size_t count);
 void SetDword(PackImage* img, size_t at, ULONG v);
+// Appends count bytes of the file fd from offset at, copied between the
+// files without passing through the image's buffer where the system can.
+void PutFileBytes(PackImage* img, int fd, size_t at, size_t count);
+// Zero bytes up to the next multiple of four counted from run_start, then
+// the extra zero groups: what follows every stream.
+void PadStream(PackImage* img, size_t run_start, const PackOptions& opt);
 
 // Appends one compressed stream of data, then zero bytes up to the next
 // multiple of four counted from run_start, then the extra zero groups.

@@ -6,6 +6,7 @@
 //
 // Each mode of the tool lives in a file of its own; this one reads the
 // command line and hands over to the layout asked for.
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -167,6 +168,9 @@ int main(int argc, char** argv) {
   // The format is known good before the output is made.
   if (format != "1.1" && format != "1.2" && format != "1.3" && format != "2.0")
     return BadUsage("unknown --format", format.c_str());
+  // Past a file size limit a write fails (and the temporary file goes)
+  // instead of the signal ending the packer with the file half made.
+  signal(SIGXFSZ, SIG_IGN);
   static LzwEncoder encoder;
   LzwEncoderInit(&encoder);
   PackImage img;

@@ -84,14 +84,14 @@ static void ReadEas(const std::string& path, std::vector<PackEa>* eas) {
   std::sort(eas->begin(), eas->end(), [](const PackEa& a, const PackEa& b) { return a.name < b.name; });
 }
 
-bool ReadPackSource(const std::string& path, bool with_eas, PackSource* out) {
+bool ReadPackSource(const std::string& path, bool with_eas, PackSource* out, std::string* why) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    fprintf(stderr, "pack: %s: not a readable file\n", path.c_str());
+    *why = path + ": not a readable file";
     return false;
   }
   if (access(path.c_str(), R_OK) != 0) {
-    fprintf(stderr, "pack: %s: %s\n", path.c_str(), strerror(errno));
+    *why = path + ": " + strerror(errno);
     return false;
   }
   out->path = path;

@@ -24,9 +24,9 @@ struct PackSource {
   std::vector<PackEa> eas;
 };
 
-// Reads path's metadata; false with a message on stderr when it cannot be
-// read. The contents stay in the file.
-bool ReadPackSource(const std::string& path, bool with_eas, PackSource* out);
+// Reads path's metadata; false with the reason in why (the path first, no
+// newline) when it cannot be read. The contents stay in the file.
+bool ReadPackSource(const std::string& path, bool with_eas, PackSource* out, std::string* why);
 
 // The EAs as the list a packed file carries: a 32-bit total length, then per
 // EA its flags, name length, 16-bit value length, name, NUL and value.

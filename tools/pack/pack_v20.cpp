@@ -3,7 +3,10 @@
 // empty stream when it has neither. By default each name field is padded
 // so that the header's length is a multiple of four: every stream then
 // starts on a file offset the same modulo four, and a run that begins at
-// any entry finds the same padding.
+// any entry finds the same padding. On several processors the entries'
+// streams are made by the chain's workers (pack_chain.h) and copied in here,
+// in order, with the headers and the padding.
+#include "pack_chain.h"
 #include "pack_layout.h"
 
 static USHORT NameField(const std::string& name, const PackOptions& opt) {
@@ -21,7 +24,10 @@ static bool Fits(size_t value, const PackInput& in) {
   return false;
 }
 
-bool PackVersion20(PackImage* img, const std::vector<PackInput>& inputs, const PackOptions& opt) {
+// The entries in order, their streams made here or, on several processors,
+// by the chain's workers and copied in.
+static bool WriteChain(PackImage* img, const std::vector<PackInput>& inputs, const PackOptions& opt,
+                       ChainPool* pool) {
   size_t run_start = 0;
   for (size_t i = 0; i < inputs.size(); i++) {
     const PackInput& in = inputs[i];
@@ -30,8 +36,18 @@ bool PackVersion20(PackImage* img, const std::vector<PackInput>& inputs, const P
       fprintf(stderr, "pack: %s: name too long\n", in.stored_name.c_str());
       return false;
     }
-    PackSource src;
-    if (!ReadInput(in, opt.with_eas, &src)) return false;
+    PackSource own;
+    const ChainEntry* made = NULL;
+    if (pool != NULL) {
+      made = WaitEntry(pool, i);
+      if (!made->read_ok) {
+        fprintf(stderr, "pack: %s\n", made->why.c_str());
+        return false;
+      }
+    } else if (!ReadInput(in, opt.with_eas, &own)) {
+      return false;
+    }
+    const PackSource& src = made != NULL ? made->src : own;
     size_t header = ImageSize(img);
     if (!Fits(header, in) || !Fits(src.size, in)) return false;
     PutWord(img, 0x96A5);
@@ -48,19 +64,47 @@ bool PackVersion20(PackImage* img, const std::vector<PackInput>& inputs, const P
     name.resize(field, '\0');
     PutBytes(img, name.data(), name.size());
     if (i == 0) run_start = ImageSize(img);
-    if (src.size != 0 && !AppendFileStream(img, src, run_start, opt)) return false;
-    if (!src.eas.empty()) {
-      if (!Fits(ImageSize(img), in)) return false;
-      SetDword(img, header + 12, (ULONG)ImageSize(img));
-      std::vector<BYTE> list = BuildFeaList(src.eas);
-      AppendStream(img, list.data(), list.size(), run_start, opt);
-    } else if (src.size == 0) {
-      AppendStream(img, NULL, 0, run_start, opt);
+    if (made != NULL && !made->streams_ok) {
+      fprintf(stderr, "pack: %s\n", made->why.c_str());
+      return false;
+    }
+    if (src.size != 0) {
+      if (made == NULL) {
+        if (!AppendFileStream(img, src, run_start, opt)) return false;
+      } else {
+        PutEntryStream(pool, i, 0, img);
+        PadStream(img, run_start, opt);
+      }
+    }
+    if (!src.eas.empty() || src.size == 0) {
+      if (!src.eas.empty()) {
+        if (!Fits(ImageSize(img), in)) return false;
+        SetDword(img, header + 12, (ULONG)ImageSize(img));
+      }
+      if (made != NULL) {
+        PutEntryStream(pool, i, 1, img);
+        PadStream(img, run_start, opt);
+      } else {
+        std::vector<BYTE> list;
+        if (!src.eas.empty()) list = BuildFeaList(src.eas);
+        AppendStream(img, list.data(), list.size(), run_start, opt);
+      }
     }
     if (i + 1 < inputs.size()) {
       if (!Fits(ImageSize(img), in)) return false;
       SetDword(img, header + 20, (ULONG)ImageSize(img));
     }
+    if (pool != NULL) ReleaseEntry(pool, i);
   }
   return true;
+}
+
+bool PackVersion20(PackImage* img, const std::vector<PackInput>& inputs, const PackOptions& opt) {
+  int workers = ChainWorkers(inputs.size());
+  if (workers <= 1) return WriteChain(img, inputs, opt, NULL);
+  ChainPool* pool = StartChain(inputs, opt, img->path, workers);
+  if (pool == NULL) return false;
+  bool ok = WriteChain(img, inputs, opt, pool);
+  StopChain(pool);
+  return ok;
 }

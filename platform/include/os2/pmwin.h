@@ -592,6 +592,7 @@ BOOL APIENTRY WinBroadcastMsg(HWND hwndParent, ULONG msg, MPARAM mp1, MPARAM mp2
                               ULONG rgf);
 BOOL APIENTRY WinInSendMsg(HAB hab);
 BOOL APIENTRY WinReplyMsg(HAB hab, HMQ hmqSender, HMQ hmqReceiver, MRESULT mresult);
+HMQ APIENTRY WinQuerySendMsg(HAB hab, HMQ hmqSender, HMQ hmqReceiver, PQMSG pqmsg);
 BOOL APIENTRY WinQueryMsgPos(HAB hab, PPOINTL pptl);
 ULONG APIENTRY WinQueryMsgTime(HAB hab);
 MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -161,7 +161,10 @@ MRESULT EXPENTRY static_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-void register_static() { wm::register_system_class(WC_STATIC, static_proc, CS_SIZEREDRAW | CS_HITTEST, 8); }
+void register_static() {
+  wm::register_system_class(WC_STATIC, static_proc, CS_SIZEREDRAW | CS_HITTEST, 8);
+  wm::allow_text_from_any_thread(static_proc);
+}
 const bool g_registered = (wm::add_init_hook(register_static), true);
 
 }  // namespace

@@ -27,14 +27,22 @@ static void paint_order(HWND hwnd, std::vector<HWND>& out) {
   for (auto it = w->m_children.rbegin(); it != w->m_children.rend(); ++it) paint_order(*it, out);
 }
 
+// The first window of q in paint order that needs painting and matches f,
+// or 0 (lock held).
+static HWND first_to_paint(HWND hwnd, Queue* q, const Filter& f) {
+  Window* w = get(hwnd);
+  if (!w || !(w->m_style & WS_VISIBLE)) return 0;
+  if (w->m_queue.get() == q && !w->m_update.empty() && filter_matches(f, hwnd, WM_PAINT)) return hwnd;
+  for (auto it = w->m_children.rbegin(); it != w->m_children.rend(); ++it)
+    if (HWND h = first_to_paint(*it, q, f)) return h;
+  return 0;
+}
+
 bool take_paint(Queue* q, const Filter& f, QMSG* out) {
   Window* d = get(HWND_DESKTOP);
-  std::vector<HWND> order;
-  for (auto it = d->m_children.rbegin(); it != d->m_children.rend(); ++it) paint_order(*it, order);
-  for (HWND h : order) {
-    Window* w = get(h);
-    if (w->m_queue.get() != q || w->m_update.empty()) continue;
-    if (!filter_matches(f, h, WM_PAINT)) continue;
+  for (auto it = d->m_children.rbegin(); it != d->m_children.rend(); ++it) {
+    HWND h = first_to_paint(*it, q, f);
+    if (!h) continue;
     *out = QMSG{};
     out->hwnd = h;
     out->msg = WM_PAINT;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/threads.h"
 #include "host/trace.h"
 #include "pm/core/internal.h"
 #include "pm/core/surfaces.h"
@@ -128,8 +129,11 @@ static bool retrieve(Queue* q, const Filter& f, bool remove, bool wait, QMSG* ou
 static bool g_had_queue = false;
 
 // A program that has made no queue yet is still starting, so it is not idle;
-// one whose queues are all gone has nothing left to do.
+// one whose queues are all gone has nothing left to do. A thread it has just
+// started and that has no queue yet (a dialog's worker about to show a
+// message) makes it busy as well.
 bool all_queues_idle() {
+  if (threads_starting()) return false;
   Lock lk(mutex());
   if (!system_input_empty() || (all_queues().empty() && !g_had_queue)) return false;
   for (auto& q : all_queues()) {
@@ -186,6 +190,8 @@ HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG cmsg) {
   ts.m_queue = q;
   all_queues().push_back(q);
   g_had_queue = true;
+  lk.unlock();
+  thread_settled();
   return q->m_hmq;
 }
 

@@ -155,6 +155,34 @@ BOOL APIENTRY WinReplyMsg(HAB hab, HMQ hmqSender, HMQ hmqReceiver, MRESULT mresu
   return FALSE;
 }
 
+// The message from another thread that the calling thread handles now (the
+// innermost one not yet answered), when it came from hmqSender or, with 0,
+// from anyone: the sender's queue, with the message in *pqmsg; 0 otherwise.
+HMQ APIENTRY WinQuerySendMsg(HAB hab, HMQ hmqSender, HMQ hmqReceiver, PQMSG pqmsg) {
+  (void)hab;
+  (void)hmqReceiver;
+  Lock lk(mutex());
+  Queue* q = current_queue();
+  if (!q) {
+    set_error(PMERR_INVALID_HMQ);
+    return 0;
+  }
+  for (auto it = q->m_receiving.rbegin(); it != q->m_receiving.rend(); ++it) {
+    SentMsg* s = it->get();
+    if (s->m_done) continue;
+    if (s->m_call || (hmqSender && s->m_sender_hmq != hmqSender)) return 0;
+    if (pqmsg) {
+      *pqmsg = QMSG{};
+      pqmsg->hwnd = s->m_hwnd;
+      pqmsg->msg = s->m_msg;
+      pqmsg->mp1 = s->m_mp1;
+      pqmsg->mp2 = s->m_mp2;
+    }
+    return s->m_sender_hmq;
+  }
+  return 0;
+}
+
 BOOL APIENTRY WinBroadcastMsg(HWND hwndParent, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG rgf) {
   if (rgf & BMSG_POSTQUEUE) {
     std::vector<HMQ> hmqs;

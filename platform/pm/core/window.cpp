@@ -26,9 +26,12 @@ static std::map<std::string, std::shared_ptr<WindowClass>>& classes() {
 
 // The desktop and the object window: roots of the two trees, owned by no
 // thread (messages to them get the default processing).
+static bool g_roots_made = false;
+
 static void make_roots() {
+  if (g_roots_made) return;
   auto& t = table();
-  if (t.count(HWND_DESKTOP)) return;
+  g_roots_made = true;
   for (HWND h : {HWND_DESKTOP, HWND_OBJECT}) {
     auto w = std::make_shared<Window>();
     w->m_hwnd = h;
@@ -46,7 +49,13 @@ std::shared_ptr<Window> find(HWND hwnd) {
   return it == t.end() ? nullptr : it->second;
 }
 
-Window* get(HWND hwnd) { return find(hwnd).get(); }
+// The record itself, without taking a share of it (lock held).
+Window* get(HWND hwnd) {
+  make_roots();
+  auto& t = table();
+  auto it = t.find(hwnd);
+  return it == t.end() ? nullptr : it->second.get();
+}
 
 // "#n" for an atom (WC_* or "#n" text), else the name itself.
 static std::string class_key(PCSZ name) {

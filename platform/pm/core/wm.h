@@ -22,6 +22,13 @@ void add_activation_hook(void (*fn)(HWND new_active));
 
 // Registers a class process-wide (WC_* atom or name), visible to every thread.
 bool register_system_class(PCSZ name, PFNWP proc, ULONG class_style, ULONG cb_words);
+// Marks a control procedure of the layer whose handling of a window text
+// (WM_SETWINDOWPARAMS) only stores the text under the window lock and
+// invalidates the window: WinSetWindowText from another thread then calls it
+// on the calling thread, where a send would hand over to the owner's thread
+// and back (the owner still paints, woken by the invalidation). A window
+// subclassed away from that procedure gets the send.
+void allow_text_from_any_thread(PFNWP proc);
 // The class name of a window ("#3" for WC_BUTTON, or the registered name).
 std::string class_name(HWND hwnd);
 // True when the window's class is the given WC_* atom or name.

@@ -3,6 +3,7 @@
 // WinSetWindowPtr occupies 4 bytes like there, and its full 64-bit value is
 // kept beside the bytes so WinQueryWindowPtr gives it back intact.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "host/trace.h"
@@ -151,16 +152,42 @@ PFNWP APIENTRY WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
   return old;
 }
 
+namespace os2::wm {
+namespace {
+// Set once at start-up by the controls' registration, read after.
+PFNWP g_text_anywhere[4];
+std::atomic<int> g_text_anywhere_count{0};
+}  // namespace
+
+void allow_text_from_any_thread(PFNWP proc) {
+  int n = g_text_anywhere_count.load();
+  if (n >= (int)(sizeof g_text_anywhere / sizeof g_text_anywhere[0])) return;
+  g_text_anywhere[n] = proc;
+  g_text_anywhere_count.store(n + 1);
+}
+
+static bool text_anywhere(PFNWP proc) {
+  int n = g_text_anywhere_count.load();
+  for (int i = 0; i < n; ++i)
+    if (g_text_anywhere[i] == proc) return true;
+  return false;
+}
+}  // namespace os2::wm
+
 BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
   OS2_TRACE("WinSetWindowText(%x, %s)", hwnd, pszText ? pszText : "-");
   WNDPARAMS wp{};
   wp.fsStatus = WPM_TEXT;
   wp.pszText = (PSZ)(pszText ? pszText : "");
   wp.cchText = (ULONG)strlen(wp.pszText);
+  PFNWP direct = nullptr;
   {
     Lock lk(mutex());
-    if (!window_or_error(hwnd)) return FALSE;
+    Window* w = window_or_error(hwnd);
+    if (!w) return FALSE;
+    if (w->m_queue && w->m_queue->m_thread != &thread_state() && text_anywhere(w->m_proc)) direct = w->m_proc;
   }
+  if (direct) return direct(hwnd, WM_SETWINDOWPARAMS, &wp, 0) ? TRUE : FALSE;
   return send(hwnd, WM_SETWINDOWPARAMS, &wp, 0) ? TRUE : FALSE;
 }
 
