@@ -132,3 +132,18 @@ std::string Container(const char* signature, int edition, const std::vector<std:
   for (const std::string& r : records) out += (windows ? "" : length(r)) + r;
   return out;
 }
+
+OneProcessor::OneProcessor() {
+  CPU_ZERO(&m_saved);
+  EXPECT_EQ(sched_getaffinity(0, sizeof m_saved, &m_saved), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &m_saved)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  EXPECT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+}
+
+OneProcessor::~OneProcessor() { sched_setaffinity(0, sizeof m_saved, &m_saved); }

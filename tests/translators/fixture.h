@@ -6,6 +6,7 @@
 #include <os2.h>
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <string>
 #include <vector>
@@ -56,3 +57,15 @@ std::string Container(const char* signature, int edition, const std::vector<std:
                       int flags = 0);
 void SetULong(std::string* bytes, size_t at, ULONG value);
 std::string ReadHostFile(const std::string& path);
+
+// Keeps the calling thread to one processor while it lives, as under
+// taskset -c 0: the libraries then write a large file without a thread of
+// their own. Gives back the processors it had.
+class OneProcessor {
+ public:
+  OneProcessor();
+  ~OneProcessor();
+
+ private:
+  cpu_set_t m_saved;
+};

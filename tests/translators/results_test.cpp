@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 
 #include "fixture.h"
 #include "samplegen.h"
@@ -191,10 +192,14 @@ TEST_F(TranslatorLibraryTest, EveryResultByARealFileOrCondition) {
 }
 
 // A write that fails for want of room: the file size limit of the process
-// stands in for a full disk.
+// stands in for a full disk. On one processor too, where the library writes
+// without its writer thread.
 TEST_F(TranslatorLibraryTest, AFullDiskEndsWithTheWriteResultAndNoTarget) {
+  for (bool one_processor : {false, true})
   for (int lib : {GW, DK}) {
-    SCOPED_TRACE(lib == GW ? "gwconv" : "dkconv");
+    SCOPED_TRACE(std::string(lib == GW ? "gwconv" : "dkconv") + (one_processor ? ", one processor" : ""));
+    std::optional<OneProcessor> pinned;
+    if (one_processor) pinned.emplace();
     std::string error;
     ASSERT_TRUE(WriteSampleFile(Host("in/s"), lib == GW ? 0x01 : 0x12, 1 << 20, 3, &error)) << error;
     struct rlimit old;

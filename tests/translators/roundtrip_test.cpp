@@ -4,6 +4,10 @@
 // add up to twice the source's size.
 #include <sys/stat.h>
 
+#include <optional>
+#include <thread>
+
+#include "codepage.h"
 #include "fixture.h"
 #include "samplegen.h"
 
@@ -56,8 +60,14 @@ TEST_F(TranslatorLibraryTest, GeneratedFilesComeBackByteForByte) {
       {0x12, 5000, 6},    {0x01, 70000, 7},   {0x02, 200000, 8},   {0x11, 1 << 20, 9}, {0x12, 3 << 20, 10},
       {0x01, 5 << 20, 11}, {0x02, 65536, 12},
   };
+  // On one processor as well: a large file is then written without the
+  // library's writer thread.
+  for (bool one_processor : {false, true})
   for (const Generated& g : kFiles) {
-    SCOPED_TRACE("edition " + std::to_string(g.edition) + ", " + std::to_string(g.bytes) + " bytes");
+    SCOPED_TRACE("edition " + std::to_string(g.edition) + ", " + std::to_string(g.bytes) + " bytes" +
+                 (one_processor ? ", one processor" : ""));
+    std::optional<OneProcessor> pinned;
+    if (one_processor) pinned.emplace();
     std::string error;
     ASSERT_TRUE(WriteSampleFile(Host("in/src"), g.edition, g.bytes, g.seed, &error)) << error;
     std::string original = Get("in/src");
@@ -106,6 +116,139 @@ TEST_F(TranslatorLibraryTest, TextIsMappedBetweenTheCodePages) {
   std::string values = all;
   std::sort(values.begin(), values.end());
   EXPECT_EQ(sorted, values) << "one to one";
+}
+
+struct Product {
+  int lib;
+  const char* signature;
+  int win, os2;
+  std::string win_fields, os2_fields;  // the same fixed fields in each edition's order
+};
+
+const Product kProducts[] = {
+    {GW, "GRDW", 0x01, 0x02, std::string("\x01\x02\x03\x04", 4), std::string("\x03\x04\x01\x02", 4)},
+    {DK, "DKST", 0x11, 0x12, std::string("\x05\x06\x07", 3), std::string("\x06\x07\x05", 3)},
+};
+
+// A file of records with these texts in one edition, each text mapped
+// through `map` byte by byte, or as it is without one.
+std::string TextFile(const Product& p, bool windows, const std::vector<std::string>& texts, const UCHAR* map) {
+  const std::string& fields = windows ? p.win_fields : p.os2_fields;
+  std::string file = Container(p.signature, windows ? p.win : p.os2, {});
+  SetULong(&file, 8, (ULONG)texts.size());
+  size_t bytes = 0;
+  for (const std::string& text : texts) bytes += 4 + fields.size() + text.size();
+  file.reserve(file.size() + bytes);
+  std::string length(4, 0);
+  if (windows)
+    for (const std::string& text : texts) {
+      SetULong(&length, 0, (ULONG)(fields.size() + text.size()));
+      file += length;
+    }
+  for (const std::string& text : texts) {
+    SetULong(&length, 0, (ULONG)(fields.size() + text.size()));
+    if (!windows) file += length;
+    file += fields;
+    size_t at = file.size();
+    file += text;
+    if (map)
+      for (size_t k = at; k < file.size(); ++k) file[k] = (char)map[(UCHAR)file[k]];
+  }
+  return file;
+}
+
+// Converts a file of records with these texts both ways; the result must be
+// the records with their fields moved and every text byte mapped through the
+// table on its own.
+void ExpectTextsConverted(TranslatorLibraryTest* t, const Product& p, const std::vector<std::string>& texts) {
+  for (bool to_os2 : {true, false}) {
+    SCOPED_TRACE(std::string(p.signature) + (to_os2 ? " to OS/2" : " to Windows"));
+    t->Put("in/s", TextFile(p, to_os2, texts, nullptr));
+    USHORT code = (USHORT)(to_os2 ? p.os2 << 8 | p.win : p.win << 8 | p.os2);
+    ASSERT_EQ(t->Call(p.lib, code, "C:\\in\\s", "C:\\out\\t"), 0u);
+    std::string expected = TextFile(p, !to_os2, texts, to_os2 ? Cp1252To850 : Cp850To1252);
+    std::string got = t->Get("out/t");
+    ASSERT_EQ(got.size(), expected.size());
+    if (got != expected) {
+      size_t first = 0;
+      while (got[first] == expected[first]) ++first;
+      ADD_FAILURE() << "first difference at byte " << first;
+    }
+  }
+}
+
+// Texts with bytes above 0x7F at every position, of every length up to a few
+// of the copy's blocks and some longer, come out as the table maps them one
+// by one: one such byte at each position in turn, all of them, every other
+// one.
+TEST_F(TranslatorLibraryTest, TextIsMappedWhereverItsHighBytesStand) {
+  std::vector<std::string> texts;
+  for (size_t length = 0; length <= 150; ++length) {
+    std::string low(length, 'a');
+    for (size_t k = 0; k < length; ++k) low[k] = (char)('a' + (k + length) % 26);
+    for (size_t at = 0; at < length; ++at) {
+      std::string one = low;
+      one[at] = (char)(0x80 + (at * 37 + length) % 128);
+      texts.push_back(one);
+    }
+  }
+  for (size_t length : {0, 1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 127, 128, 129, 255, 256, 257, 1000, 4092}) {
+    std::string all(length, 0), every_other(length, 'e');
+    for (size_t k = 0; k < length; ++k) {
+      all[k] = (char)(0x80 + (k * 13 + length) % 128);
+      if (k % 2 == 0) every_other[k] = all[k];
+    }
+    texts.push_back(all);
+    texts.push_back(every_other);
+  }
+  for (const Product& p : kProducts) ExpectTextsConverted(this, p, texts);
+}
+
+// Records cut by the ends of the pieces the library reads and writes, at
+// every offset: each record takes 61 bytes, 65 with its length in front, and
+// both are prime to every power of two, so the ends of the pieces (whatever
+// their size, counted from the file's start or from the first record) fall
+// at each offset of a record in turn, in its length, its fields and its text
+// alike. 17 MiB: more than 65 pieces of 256 KiB.
+TEST_F(TranslatorLibraryTest, RecordsCutByTheReadsAndWritesAtEveryOffset) {
+  for (const Product& p : kProducts) {
+    std::vector<std::string> texts;
+    for (size_t r = 0; r < (17u << 20) / 65; ++r) {
+      std::string text(61 - p.win_fields.size(), 0);
+      for (size_t k = 0; k < text.size(); ++k)
+        text[k] = (char)((r + k) % 5 == 0 ? 0x80 + (r * 7 + k) % 128 : 'a' + (r + k) % 26);
+      texts.push_back(text);
+    }
+    ExpectTextsConverted(this, p, texts);
+  }
+}
+
+// Two calls at once on two threads: one has the buffers kept between calls
+// and the writer thread, the other makes do with its own buffers and
+// writes as it goes; both files come out right, whichever got what.
+TEST_F(TranslatorLibraryTest, TwoCallsAtOnceBothComeOutRight) {
+  std::string original[2];
+  for (int k = 0; k < 2; ++k) {
+    std::string error;
+    std::string name = "in/s" + std::to_string(k);
+    ASSERT_TRUE(WriteSampleFile(Host(name), 0x01, 3 << 20, 20 + k, &error)) << error;
+    original[k] = Get(name);
+  }
+  ULONG result[2] = {99, 99};
+  std::thread other([&] {
+    char reserved[TRANSLATOR_RESERVED_SIZE] = "";
+    result[1] = m_entry[GW](NULLHANDLE, "C:\\in\\s1", "C:\\out\\t1", kGdwToGdo, reserved);
+  });
+  char reserved[TRANSLATOR_RESERVED_SIZE] = "";
+  result[0] = m_entry[GW](NULLHANDLE, "C:\\in\\s0", "C:\\out\\t0", kGdwToGdo, reserved);
+  other.join();
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE("file " + std::to_string(k));
+    EXPECT_EQ(result[k] & 0xFFFF, 0u);
+    std::string there = "C:\\out\\t" + std::to_string(k);
+    ASSERT_EQ(Call(GW, kGdoToGdw, there, "C:\\out\\back"), 0u);
+    EXPECT_TRUE(Get("out/back") == original[k]);
+  }
 }
 
 // A Deckster slide's layout byte moves behind its duration.

@@ -13,6 +13,7 @@
 #include "contract.h"
 #include "progress.h"
 #include "streams.h"
+#include "textmap.h"
 
 typedef struct _CONVERSION {
   PCPRODUCTFORMAT Format;
@@ -43,6 +44,14 @@ typedef struct _CONVERSION {
 // them (two threads translating at once) allocates its own; larger tables
 // are always allocated and freed again.
 #define KEPT_RECORDS 16384UL
+// Each buffer is followed by the room the text map may run on into. There
+// are three: the input, the output being filled and the one being written.
+#define BUFFER_SPAN (STREAM_BUFFER_SIZE + TEXT_MAP_SLACK)
+#define BUFFER_COUNT 3
+// A target of this many bytes or more is written by a thread of its own when
+// the process may use more than one processor; for less, starting the thread
+// costs more than it saves.
+#define WRITER_MIN_SIZE (4 * STREAM_BUFFER_SIZE)
 static PBYTE KeptBuffers;
 static PULONG KeptLengths;
 static LONG KeptBusy;
@@ -60,7 +69,7 @@ static APIRET TakeBuffers(CONVERSION* c) {
     c->Buffers = KeptBuffers;
     return NO_ERROR;
   }
-  APIRET rc = DosAllocMem((PPVOID)&c->Buffers, 2 * STREAM_BUFFER_SIZE, PAG_COMMIT | PAG_READ | PAG_WRITE);
+  APIRET rc = DosAllocMem((PPVOID)&c->Buffers, BUFFER_COUNT * BUFFER_SPAN, PAG_COMMIT | PAG_READ | PAG_WRITE);
   if (rc != NO_ERROR) c->Buffers = NULL;
   else if (c->Kept) KeptBuffers = c->Buffers;
   return rc;
@@ -97,10 +106,6 @@ BOOL NotFoundError(APIRET rc) {
 }
 
 BOOL SharingError(APIRET rc) { return rc == ERROR_SHARING_VIOLATION || rc == ERROR_LOCK_VIOLATION; }
-
-static ULONG GetULong(const UCHAR* b) {
-  return (ULONG)b[0] | (ULONG)b[1] << 8 | (ULONG)b[2] << 16 | (ULONG)b[3] << 24;
-}
 
 // The status for a read that came up short: an error of the platform, or a
 // source that ends too early.
@@ -186,7 +191,10 @@ static int ScanRecords(CONVERSION* c) {
     if (!InReadULong(&c->In, &c->Lengths[i])) return ShortRead(c);
     int status = CheckLength(c, c->Lengths[i]);
     if (status != CV_DONE) return status;
-    if (!InSkip(&c->In, c->Lengths[i])) return ShortRead(c);
+    if (c->In.Length - c->In.Pos >= c->Lengths[i])
+      c->In.Pos += c->Lengths[i];
+    else if (!InSkip(&c->In, c->Lengths[i]))
+      return ShortRead(c);
     if (!ProgressAdd(&c->Progress, CONTAINER_LENGTH_SIZE + (unsigned long long)c->Lengths[i])) return CV_CANCELLED;
   }
   if (InAvailable(&c->In) != 0) return CV_BAD_SOURCE;
@@ -205,35 +213,31 @@ static int CreateTarget(CONVERSION* c, PCSZ target) {
   if (c->Rc != NO_ERROR) return CV_TARGET_OPEN;
   c->TargetOpen = TRUE;
   c->Out.File = c->Target;
-  c->Out.Buffer = c->Buffers + STREAM_BUFFER_SIZE;
+  c->Out.Buffer = c->Buffers + BUFFER_SPAN;
+  ULONG processors = 1;
+  if (c->SourceSize >= WRITER_MIN_SIZE &&
+      DosQuerySysInfo(QSV_NUMPROCESSORS, QSV_NUMPROCESSORS, &processors, sizeof processors) == NO_ERROR && processors > 1)
+    OutStartWriter(&c->Out, c->Buffers + 2 * BUFFER_SPAN);
   return CV_DONE;
-}
-
-// Maps n text bytes. Bytes below 0x80 map to themselves, and most text is
-// made of them: eight at a time are copied as they are, and then only the
-// bytes with the high bit set are looked up.
-static void MapText(const UCHAR* map, const UCHAR* from, PBYTE to, ULONG n) {
-  ULONG i = 0;
-  for (; i + 8 <= n; i += 8) {
-    unsigned long long word;
-    memcpy(&word, from + i, 8);
-    memcpy(to + i, &word, 8);
-    for (unsigned long long high = word & 0x8080808080808080ULL; high; high &= high - 1) {
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-      ULONG k = i + (ULONG)(__builtin_clzll(high) >> 3);
-#else
-      ULONG k = i + (ULONG)(__builtin_ctzll(high) >> 3);
-#endif
-      to[k] = map[from[k]];
-    }
-  }
-  for (; i < n; ++i) to[i] = map[from[i]];
 }
 
 // One record: its fixed fields in the target's order, then its text mapped
 // to the target's code page.
 static int CopyRecord(CONVERSION* c, ULONG length) {
   PCPRODUCTFORMAT f = c->Format;
+  // Most records lie wholly in the input buffer and fit in the output one:
+  // converted from buffer to buffer in one go.
+  if (c->In.Length - c->In.Pos >= length && STREAM_BUFFER_SIZE - c->Out.Used >= length && c->Out.Rc == NO_ERROR) {
+    const UCHAR* from = c->In.Buffer + c->In.Pos;
+    PBYTE to = c->Out.Buffer + c->Out.Used;
+    // Always the four bytes the longest fields take: with fewer, the byte
+    // left over is written over by the text.
+    for (ULONG i = 0; i < CONTAINER_MAX_FIXED; ++i) to[i] = from[c->FixedMap[i]];
+    MapText(c->TextMap, from + f->FixedSize, to + f->FixedSize, length - f->FixedSize);
+    c->In.Pos += length;
+    c->Out.Used += length;
+    return CV_DONE;
+  }
   UCHAR fixed[CONTAINER_MAX_FIXED];
   UCHAR moved[CONTAINER_MAX_FIXED];
   if (!InRead(&c->In, fixed, f->FixedSize)) return ShortRead(c);
@@ -287,6 +291,8 @@ static int WriteTarget(CONVERSION* c) {
     if (!ProgressAdd(&c->Progress, units)) return CV_CANCELLED;
   }
   if (!OutFlush(&c->Out)) return WriteFailed(c);
+  OutStopWriter(&c->Out);
+  if (c->Out.Rc != NO_ERROR) return WriteFailed(c);
   c->TargetOpen = FALSE;
   c->Rc = DosClose(c->Target);
   if (c->Rc != NO_ERROR) return CV_TARGET_WRITE;
@@ -317,6 +323,7 @@ CONVERTRESULT ConvertFile(HWND progress, PCSZ source, PCSZ target, PCPRODUCTFORM
   }
   if (status == CV_DONE) status = WriteTarget(&c);
 
+  OutStopWriter(&c.Out);
   if (c.TargetOpen) DosClose(c.Target);
   if (created && status != CV_DONE) DosDelete(target);
   if (c.SourceOpen) DosClose(c.Source);

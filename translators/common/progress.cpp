@@ -28,9 +28,3 @@ BOOL ProgressFlush(PROGRESS* p) {
   }
   return !p->Cancelled;
 }
-
-BOOL ProgressAdd(PROGRESS* p, unsigned long long units) {
-  p->Pending += units;
-  if (p->Pending >= p->Step) return ProgressFlush(p);
-  return !p->Cancelled;
-}

@@ -11,7 +11,12 @@ typedef struct _PROGRESS {
 } PROGRESS;
 
 void ProgressStart(PROGRESS* p, HWND window, unsigned long long fileUnits);
-// Adds units; reports when a step has gathered. FALSE once cancelled.
-BOOL ProgressAdd(PROGRESS* p, unsigned long long units);
 // Reports what has gathered. FALSE once cancelled.
 BOOL ProgressFlush(PROGRESS* p);
+// Adds units; reports when a step has gathered. FALSE once cancelled. Called
+// once a record, so the common case stays in line.
+static inline BOOL ProgressAdd(PROGRESS* p, unsigned long long units) {
+  p->Pending += units;
+  if (p->Pending >= p->Step) return ProgressFlush(p);
+  return !p->Cancelled;
+}
