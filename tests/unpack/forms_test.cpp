@@ -118,17 +118,16 @@ class Forms : public ::testing::Test {
       EXPECT_EQ(link(path.c_str(), s.path("out/twin.lnk").c_str()), 0);
     }
     if (kind != "held") return -1;
-    // Another program holds it open for reading, denying writes: the
-    // platform's sharing markers, taken as its open takes them.
+    // Another program holds it open for reading and writing, denying
+    // both: the platform's four sharing markers (record locks at 2^62 and
+    // the three bytes after it), taken as its open takes them.
     int fd = open(path.c_str(), O_RDONLY);
-    for (off_t marker : {0, 3}) {
-      struct flock fl = {};
-      fl.l_type = F_RDLCK;
-      fl.l_whence = SEEK_SET;
-      fl.l_start = ((off_t)1 << 62) + marker;
-      fl.l_len = 1;
-      EXPECT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
-    }
+    struct flock fl = {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = (off_t)1 << 62;
+    fl.l_len = 4;
+    EXPECT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
     return fd;
   }
 
