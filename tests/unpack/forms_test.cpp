@@ -93,10 +93,10 @@ class Forms : public ::testing::Test {
   // What stands at a target name before the run: "name" a file holding
   // "old"; "kind:name" one of the kinds below. Returns a descriptor the
   // run must find open (or -1).
-  int Prepare(const std::string& spec) {
-    size_t colon = spec.find(':');
-    std::string kind = colon == std::string::npos ? "" : spec.substr(0, colon);
-    std::string rel = "out/" + spec.substr(colon + 1);
+  int Prepare(const std::string& setup) {
+    size_t colon = setup.find(':');
+    std::string kind = colon == std::string::npos ? "" : setup.substr(0, colon);
+    std::string rel = "out/" + setup.substr(colon + 1);
     std::string path = s.path(rel);
     if (kind == "dir") {
       EXPECT_EQ(mkdir(path.c_str(), 0777), 0);
@@ -141,7 +141,7 @@ class Forms : public ::testing::Test {
     std::string cmd = "rm -rf '" + dir + "' '" + s.path("outside.txt") + "' && mkdir '" + dir + "'";
     EXPECT_EQ(system(cmd.c_str()), 0);
     std::vector<int> held;
-    for (const std::string& spec : existing) held.push_back(Prepare(spec));
+    for (const std::string& setup : existing) held.push_back(Prepare(setup));
     if (drive != "C:" && !existing.empty()) ADD_FAILURE() << "existing files only on C:";
     ProcOptions opt;
     opt.cpus = f.cpus;
