@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -31,6 +32,10 @@ namespace os2 {
 namespace {
 
 std::atomic<bool> g_verify{false};
+
+// A write or a growth past the process's file size limit fails as on a
+// full disk (EFBIG) instead of ending the process with a half-written file.
+const bool g_size_limit_is_full = signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
 
 bool realmode() {
   const char* v = getenv("OS2_REALMODE");

@@ -80,6 +80,7 @@ struct Form {
   bool real_mode;
   int cpus;                 // 0: all the test's processors
   const char* env = nullptr;  // NAME=VALUE for the run
+  long file_size_limit = 0;   // > 0: the run's files may grow to this many bytes at most
 };
 const Form kInLine = {"in line", false, 1};
 const Form kTwo = {"two processors", false, 2};
@@ -146,6 +147,7 @@ class Forms : public ::testing::Test {
     ProcOptions opt;
     opt.cpus = f.cpus;
     if (f.env != nullptr) opt.env.push_back(f.env);
+    opt.file_size_limit = f.file_size_limit;
     opt.timeout_seconds = 60;
     ProcResult r;
     for (int k = 0; k < rounds; k++) {
@@ -509,6 +511,26 @@ TEST_F(Ahead, ChainsGiveTheAnswerInLine) {
   // Without EAs on the target: refused, discarded and EA-only entries.
   ASSERT_EQ(Pack(s, {"p.pak", "big1.bin", "--ea=NOTE=x", "big2.txt", "--ea=ONLY=y", "empty.txt", "big3.bin"}), 0);
   OneAnswer("p.pak", {kInLine, kTwo, kAll}, "EAs on a drive without them", "D:");
+}
+
+// Files may grow only so far (a quota, a limit of the process): a write
+// past it fails as on a full disk, with the message in line, and neither
+// the half-written target nor any worker's file is left.
+TEST_F(Ahead, AFileSizeLimitIsAFullDiskInEveryForm) {
+  std::vector<std::string> args = {"p.pak"};
+  args.insert(args.end(), kMixed.begin(), kMixed.end());
+  ASSERT_EQ(Pack(s, args), 0);
+  for (long limit : {250000L, 100000L}) {
+    std::vector<Form> forms = {kInLine, kTwo, kAll};
+    for (Form& f : forms) f.file_size_limit = limit;
+    Answer a = OneAnswer("p.pak", forms, "limit " + std::to_string(limit));
+    EXPECT_GT(a.exit_code, 0) << limit << "\n" << Describe(a);
+    EXPECT_NE(a.err.find("SYS0112"), std::string::npos) << limit << "\n" << Describe(a);
+    for (const auto& f : a.files) {
+      EXPECT_NE(f.first.substr(0, 2), "~U") << limit;
+      EXPECT_TRUE(f.second == s.read(f.first)) << limit << " " << f.first << " " << f.second.size();
+    }
+  }
 }
 
 // The large entries of a sound chain are the workers' (each committed by a

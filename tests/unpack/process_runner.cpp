@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,6 +35,10 @@ ProcResult RunProgram(const std::vector<std::string>& argv, const ProcOptions& o
     for (const std::string& e : opt.env) putenv(strdup(e.c_str()));
     if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0) _exit(126);
     setpgid(0, 0);
+    if (opt.file_size_limit > 0) {
+      struct rlimit lim = {(rlim_t)opt.file_size_limit, (rlim_t)opt.file_size_limit};
+      if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(125);
+    }
     if (opt.cpus > 0) {
       cpu_set_t all, some;
       CPU_ZERO(&some);

@@ -19,6 +19,7 @@ struct ProcOptions {
   std::string interrupt_when;    // send SIGINT once stdout holds this text
   int timeout_seconds = 60;
   int cpus = 0;                  // > 0: the child may run on this many of the test's processors
+  long file_size_limit = 0;      // > 0: the child's files may grow to this many bytes at most
 };
 
 ProcResult RunProgram(const std::vector<std::string>& argv, const ProcOptions& opt = ProcOptions());
