@@ -5,6 +5,7 @@
 #include "host/beneath.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -124,6 +125,14 @@ int open_rel(const MappedPath& mp, const std::string& rel, int flags, mode_t mod
   return walk_openat(root, rel, flags, mode);
 }
 
+// Where the kernel now finds the directory of fd ("" when it cannot say).
+std::string now_at(int fd) {
+  char link[64], buf[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, buf, sizeof buf);
+  return n > 0 && (size_t)n < sizeof buf ? std::string(buf, (size_t)n) : std::string();
+}
+
 }  // namespace
 
 int ParentDir::open(const MappedPath& mp) {
@@ -134,11 +143,14 @@ int ParentDir::open(const MappedPath& mp) {
   m_leaf = slash == std::string::npos ? rel : rel.substr(slash + 1);
   if (mp.have_dir_status && !dir.empty()) {
     m_dir = kept_dir(mp.host.substr(0, mp.host.size() - m_leaf.size() - 1), mp.dir_status);
-    if (m_dir) return 0;
+    // A directory above it moved, and a link put in its place, leaves the
+    // kept directory unchanged in itself: it is taken only where it still is.
+    if (m_dir && !m_dir->where.empty() && now_at(m_dir->fd) == m_dir->where) return 0;
   }
   int fd = open_rel(mp, dir, O_PATH | O_DIRECTORY, 0);
   if (fd < 0) return errno == ENOTDIR ? ELOOP : errno;
   m_dir = std::make_shared<KeptDir>(fd);
+  m_dir->where = now_at(fd);
   return 0;
 }
 

@@ -185,6 +185,30 @@ TEST_P(Hostile, TheTargetGoneMidRunIsSaidOnce) {
   }
 }
 
+// A directory above the one being restored into moved outside the target
+// and a link put in its place: the directory restored into is itself
+// unchanged, but no file may follow it outside.
+TEST_P(Hostile, AParentMovedOutsideTakesNoMoreFiles) {
+  const int n = 2000;
+  mkdir(s.path("a").c_str(), 0755);
+  PackMany(s, n, "a/b", "many.pak");
+  mkdir(s.path("out").c_str(), 0755);
+  mkdir(s.path("out/a").c_str(), 0755);
+  mkdir(s.path("out/a/b").c_str(), 0755);
+  mkdir(s.path("elsewhere").c_str(), 0755);
+  Neighbour mover;
+  StartRemover(&mover, s.path("out/a"), "b/" + FileName(100), s.path("elsewhere/a"), s.path("elsewhere/a"));
+  ProcOptions opt;
+  opt.timeout_seconds = 240;
+  ProcResult r = Unpack(s, {"C:\\many.pak", "C:\\out", "/P"}, real_mode(), opt);
+  mover.stop();
+  ASSERT_FALSE(r.timed_out);
+  ASSERT_EQ(mover.count->load(), 1);
+  EXPECT_NE(r.exit_code, 0) << r.err.substr(0, 2000);
+  EXPECT_LT(Entries(s.path("elsewhere/a/b")).size(), (size_t)n / 2) << "files followed the moved directory";
+  EXPECT_FALSE(access(s.path("elsewhere/a/b/" + FileName(n - 1)).c_str(), F_OK) == 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, Hostile, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "SingleThreaded" : "Pipeline"; });
 
