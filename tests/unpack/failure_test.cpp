@@ -3,6 +3,7 @@
 // run has a time limit: a loop or a hang fails the test.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -225,7 +226,10 @@ TEST(SizeLimitedEas, NeededAttributesRefusedOthersDiscarded) {
   EXPECT_EQ(s.read("out/small.txt"), "other");
 }
 
-TEST(Interrupt, CtrlCDuringALongRestoreEndsWithExitCode3) {
+// Ctrl+C, or a request to end the process (SIGTERM), during a long
+// restore: exit code 3, every file restored complete, nothing else left
+// (no half-written target, no file decoded ahead).
+TEST(Interrupt, CtrlCOrEndRequestDuringALongRestoreEndsWithExitCode3) {
   Scratch s;
   s.write("long.dat", as_string(BinaryLike(4 << 20, 6)));
   std::vector<std::string> args = {"p.pak"};
@@ -235,30 +239,33 @@ TEST(Interrupt, CtrlCDuringALongRestoreEndsWithExitCode3) {
     args.push_back(name);
   }
   ASSERT_EQ(Pack(s, args), 0);
-  mkdir(s.path("out").c_str(), 0755);
-  ProcOptions opt;
-  opt.interrupt_when = "- C:\\out\\f2.dat";
-  opt.timeout_seconds = 120;
-  ProcResult r = Unpack(s, {"C:\\p.pak", "C:\\out"}, false, opt);
-  ASSERT_FALSE(r.timed_out);
-  EXPECT_EQ(r.exit_code, 3) << r.err;
-  EXPECT_NE(r.out.find("^C\r\n"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("file(s) unpacked"), std::string::npos);
-  EXPECT_EQ(r.out.find("f15.dat"), std::string::npos);
-  // Every file restored is complete, and nothing else is there.
-  if (DIR* d = opendir(s.path("out").c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") {
-        EXPECT_EQ(name.compare(0, 1, "f"), 0) << name;
+  for (int sig : {SIGINT, SIGTERM}) {
+    system(("rm -rf '" + s.path("out") + "'").c_str());
+    mkdir(s.path("out").c_str(), 0755);
+    ProcOptions opt;
+    opt.interrupt_when = "- C:\\out\\f2.dat";
+    opt.interrupt_signal = sig;
+    opt.timeout_seconds = 120;
+    ProcResult r = Unpack(s, {"C:\\p.pak", "C:\\out"}, false, opt);
+    ASSERT_FALSE(r.timed_out) << sig;
+    EXPECT_EQ(r.exit_code, 3) << sig << r.err;
+    EXPECT_EQ(r.out.find("^C\r\n") != std::string::npos, sig == SIGINT) << sig << r.out;
+    EXPECT_EQ(r.out.find("file(s) unpacked"), std::string::npos) << sig;
+    EXPECT_EQ(r.out.find("f15.dat"), std::string::npos) << sig;
+    if (DIR* d = opendir(s.path("out").c_str())) {
+      while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") {
+          EXPECT_EQ(name.compare(0, 1, "f"), 0) << sig << " " << name;
+        }
       }
+      closedir(d);
     }
-    closedir(d);
-  }
-  for (int i = 0; i < 16; i++) {
-    std::string name = "out/f" + std::to_string(i) + ".dat";
-    if (s.exists(name)) {
-      EXPECT_EQ(s.read(name).size(), (size_t)(4 << 20)) << name;
+    for (int i = 0; i < 16; i++) {
+      std::string name = "out/f" + std::to_string(i) + ".dat";
+      if (s.exists(name)) {
+        EXPECT_EQ(s.read(name).size(), (size_t)(4 << 20)) << sig << " " << name;
+      }
     }
   }
 }

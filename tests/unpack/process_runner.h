@@ -2,6 +2,8 @@
 // output and error, its exit code, and optionally a Ctrl+C sent once its
 // output shows a given text.
 #pragma once
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -16,7 +18,8 @@ struct ProcOptions {
   std::vector<std::string> env;  // NAME=VALUE added to the environment
   std::string input;             // standard input
   std::string cwd;
-  std::string interrupt_when;    // send SIGINT once stdout holds this text
+  std::string interrupt_when;    // send interrupt_signal once stdout holds this text
+  int interrupt_signal = SIGINT;
   int timeout_seconds = 60;
   int cpus = 0;                  // > 0: the child may run on this many of the test's processors
   long file_size_limit = 0;      // > 0: the child's files may grow to this many bytes at most
