@@ -5,7 +5,7 @@
 #include "host/beneath.h"
 
 #include <fcntl.h>
-#include <stdio.h>
+#include <sys/stat.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -125,12 +125,16 @@ int open_rel(const MappedPath& mp, const std::string& rel, int flags, mode_t mod
   return walk_openat(root, rel, flags, mode);
 }
 
-// Where the kernel now finds the directory of fd ("" when it cannot say).
-std::string now_at(int fd) {
-  char link[64], buf[4096];
-  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  ssize_t n = readlink(link, buf, sizeof buf);
-  return n > 0 && (size_t)n < sizeof buf ? std::string(buf, (size_t)n) : std::string();
+// Whether every directory of rel (below the drive's root at host) is a
+// directory itself, no link: a path that the kernel then follows to a kept
+// directory leads to it along real directories.
+bool no_link_on(const std::string& host, const std::string& rel) {
+  struct stat st;
+  for (size_t at = rel.find('/'); ; at = rel.find('/', at + 1)) {
+    std::string part = host.substr(0, host.size() - rel.size()) + (at == std::string::npos ? rel : rel.substr(0, at));
+    if (lstat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (at == std::string::npos) return true;
+  }
 }
 
 }  // namespace
@@ -144,13 +148,13 @@ int ParentDir::open(const MappedPath& mp) {
   if (mp.have_dir_status && !dir.empty()) {
     m_dir = kept_dir(mp.host.substr(0, mp.host.size() - m_leaf.size() - 1), mp.dir_status);
     // A directory above it moved, and a link put in its place, leaves the
-    // kept directory unchanged in itself: it is taken only where it still is.
-    if (m_dir && !m_dir->where.empty() && now_at(m_dir->fd) == m_dir->where) return 0;
+    // kept directory unchanged in itself: it is taken only along real
+    // directories.
+    if (m_dir && no_link_on(mp.host.substr(0, mp.host.size() - m_leaf.size() - 1), dir)) return 0;
   }
   int fd = open_rel(mp, dir, O_PATH | O_DIRECTORY, 0);
   if (fd < 0) return errno == ENOTDIR ? ELOOP : errno;
   m_dir = std::make_shared<KeptDir>(fd);
-  m_dir->where = now_at(fd);
   return 0;
 }
 

@@ -22,7 +22,6 @@ namespace os2 {
 // following a link; closed when the last holder lets it go.
 struct KeptDir {
   int fd = -1;
-  std::string where;  // the directory's host path when it was reached
   explicit KeptDir(int f) : fd(f) {}
   ~KeptDir();
   KeptDir(const KeptDir&) = delete;
