@@ -454,14 +454,21 @@ APIRET path_delete(PCSZ path) {
   return NO_ERROR;
 }
 
+// Both names of a move, on one drive, neither of them a drive's root.
+static APIRET map_move(PCSZ from, PCSZ to, MappedPath* a, MappedPath* b) {
+  APIRET rc = map_path(from, a);
+  if (rc) return rc;
+  rc = map_path(to, b);
+  if (rc) return rc;
+  if (a->drive != b->drive) return ERROR_NOT_SAME_DEVICE;
+  if (a->is_root || b->is_root) return ERROR_ACCESS_DENIED;
+  return NO_ERROR;
+}
+
 APIRET path_move(PCSZ from, PCSZ to) {
   MappedPath a, b;
-  APIRET rc = map_path(from, &a);
+  APIRET rc = map_move(from, to, &a, &b);
   if (rc) return rc;
-  rc = map_path(to, &b);
-  if (rc) return rc;
-  if (a.drive != b.drive) return ERROR_NOT_SAME_DEVICE;
-  if (a.is_root || b.is_root) return ERROR_ACCESS_DENIED;
   struct stat sa, sb;
   if (lstat(a.host.c_str(), &sa) != 0) return errno == ENOENT ? missing(a) : map_errno(ErrFamily::Move, errno);
   if (!b.parent_exists) return ERROR_PATH_NOT_FOUND;
@@ -539,12 +546,8 @@ APIRET replace_equals_move(int dir_fd, const char* leaf, const struct stat& so, 
 
 APIRET path_move_replacing(PCSZ from, PCSZ to) {
   MappedPath a, b;
-  APIRET rc = map_path(from, &a);
+  APIRET rc = map_move(from, to, &a, &b);
   if (rc) return rc;
-  rc = map_path(to, &b);
-  if (rc) return rc;
-  if (a.drive != b.drive) return ERROR_NOT_SAME_DEVICE;
-  if (a.is_root || b.is_root) return ERROR_ACCESS_DENIED;
   ParentDir from_dir, to_dir;
   int derr = from_dir.open(a);
   if (!derr) derr = to_dir.open(b);
