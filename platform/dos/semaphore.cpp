@@ -2,6 +2,7 @@
 #include <os2.h>
 
 #include "host/sems.h"
+#include "host/threads.h"
 #include "host/trace.h"
 
 extern "C" {
@@ -36,6 +37,7 @@ APIRET DosResetEventSem(HEV hev, PULONG pulPostCt) {
 
 APIRET DosWaitEventSem(HEV hev, ULONG ulTimeout) {
   OS2_TRACE("DosWaitEventSem(%u, %d)", (unsigned)hev, (int)ulTimeout);
+  os2::thread_settled();
   return os2::event_wait(hev, ulTimeout);
 }
 

@@ -62,6 +62,8 @@ struct Current {
 };
 
 thread_local Current t_current;
+// Made by DosCreateThread and not settled yet (see thread_settled).
+thread_local bool t_starting = false;
 
 void register_current(TID tid) {
   t_current.tid = tid;
@@ -81,6 +83,7 @@ void* thread_main(void* arg) {
   Start s = *(Start*)arg;
   delete (Start*)arg;
   register_current(s.tid);
+  t_starting = true;
   s.fn(s.param);
   return nullptr;
 }
@@ -153,6 +156,8 @@ APIRET thread_create(PTID ptid, PFNTHREAD fn, ULONG param, ULONG flags, ULONG st
 }
 
 void thread_settled() {
+  if (!t_starting) return;
+  t_starting = false;
   TID self = current_tid();
   std::lock_guard<std::mutex> guard(state().lock);
   auto it = state().threads.find(self);

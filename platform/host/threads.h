@@ -14,7 +14,8 @@ APIRET thread_wait(PTID ptid, ULONG option);
 APIRET thread_sleep(ULONG ms);
 
 // A thread that DosCreateThread made is "starting" until it makes its first
-// message queue (thread_settled), ends, or has run for two seconds. A
+// message queue or waits on an event semaphore (thread_settled: a thread
+// that waits so is a worker of its own), ends, or has run for two seconds. A
 // program with such a thread is not idle yet: the thread is about to take
 // part in its windows.
 void thread_settled();

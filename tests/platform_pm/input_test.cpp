@@ -173,7 +173,7 @@ TEST(Robot, WaitIdleOfOneWindowWhileAnotherThreadWorks) {
 std::atomic<bool> g_late_stop{false};
 
 void APIENTRY LateQueueThread(ULONG makeQueue) {
-  DosSleep(300);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // work on the way to the queue
   if (!makeQueue) return;
   HAB hab = WinInitialize(0);
   HMQ hmq = WinCreateMsgQueue(hab, 0);
@@ -207,6 +207,28 @@ TEST(Robot, AThreadOnItsWayToItsFirstQueueIsNotIdle) {
     ASSERT_EQ(NO_ERROR, DosWaitThread(&tid, DCWW_WAIT));
     EXPECT_TRUE(d.settle());
   }
+}
+
+// A thread that waits on an event semaphore before it has any queue is a
+// worker of its own (a library's writer): it does not hold the idle state.
+void APIENTRY SemaphoreWorker(ULONG hev) {
+  DosWaitEventSem((HEV)hev, SEM_INDEFINITE_WAIT);
+}
+
+TEST(Robot, AThreadWaitingOnASemaphoreIsNotStarting) {
+  Watchdog wd;
+  Desk d;
+  HEV hev = 0;
+  ASSERT_EQ(NO_ERROR, DosCreateEventSem(NULL, &hev, 0, FALSE));
+  TID tid = 0;
+  ASSERT_EQ(NO_ERROR, DosCreateThread(&tid, SemaphoreWorker, (ULONG)hev, CREATE_READY, 65536));
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(d.settle());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900))
+      << "the waiting thread held the idle state off";
+  DosPostEventSem(hev);
+  ASSERT_EQ(NO_ERROR, DosWaitThread(&tid, DCWW_WAIT));
+  DosCloseEventSem(hev);
 }
 
 TEST(Input, DoubleClickAndDisabledWindows) {
