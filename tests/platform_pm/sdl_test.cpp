@@ -60,8 +60,14 @@ TEST(PmSdl, ProgramLooksTheSameOnSdlAndHeadless) {
   const char* display = std::getenv("DISPLAY");
   bool have_display = display && *display;
   if (!have_display && !on_path("Xvfb")) GTEST_SKIP() << "no display and no Xvfb: SDL not tried";
-  std::string dir = "/tmp/os2pm-sdl-" + std::to_string(getpid());
-  ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
+  // In the test's working directory (the build tree), removed on every way
+  // out, a skip or a failed assertion included.
+  struct ScratchDir {
+    std::string path = "os2pm-sdl-" + std::to_string(getpid());
+    ~ScratchDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+  } scratch;
+  const std::string& dir = scratch.path;
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
   int status = 0;
   std::string out = run_child("headless", dir + "/headless.png", false, &status);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
@@ -71,7 +77,6 @@ TEST(PmSdl, ProgramLooksTheSameOnSdlAndHeadless) {
   std::string a = slurp(dir + "/headless.png"), b = slurp(dir + "/sdl.png");
   EXPECT_GT(a.size(), 100u);
   EXPECT_EQ(a, b);
-  std::system(("rm -rf " + dir).c_str());
 }
 
 MRESULT EXPENTRY BoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
