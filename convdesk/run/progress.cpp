@@ -21,13 +21,6 @@
 #define WORKER_STACK 5000
 #define FRAME_MS 16
 
-static void ShowShortDir(HWND hwnd, ULONG id, PCSZ dir)
-{
-  CHAR shown[CCH_DIRNAME];
-  ShortenPathForDisplay(dir, shown, sizeof shown, DIR_DISPLAY_WIDTH);
-  WinSetDlgItemText(hwnd, id, shown);
-}
-
 static void InitProgress(HWND hwnd)
 {
   RunProgress.ProgressWindow = hwnd;
@@ -40,8 +33,8 @@ static void InitProgress(HWND hwnd)
   RunProgress.FileTotal = 0;
   RunProgress.Outcome = OUTCOME_TRANSLATED;
   ResetGauges();
-  ShowShortDir(hwnd, IDC_SOURCE_DIR, RunRequest.SrcDir);
-  ShowShortDir(hwnd, IDC_TARGET_DIR, RunRequest.DstDir);
+  ShowShortPath(hwnd, IDC_SOURCE_DIR, RunRequest.SrcDir, DIR_DISPLAY_WIDTH);
+  ShowShortPath(hwnd, IDC_TARGET_DIR, RunRequest.DstDir, DIR_DISPLAY_WIDTH);
   RunProgress.WorkerThread = 0;
   TID tid = 0;
   if (DosCreateThread(&tid, TranslationWorker, 0, CREATE_READY, WORKER_STACK) != NO_ERROR) {

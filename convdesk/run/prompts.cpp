@@ -22,18 +22,11 @@
 #define IDC_ERROR_RETRY 706
 #define IDC_ERROR_QUIT 2
 
-static void ShowShortPath(HWND hwnd, ULONG id, PCSZ path)
-{
-  CHAR shown[CCH_RUN_PATH];
-  ShortenPathForDisplay(path, shown, sizeof shown, PATH_DISPLAY_WIDTH);
-  WinSetDlgItemText(hwnd, id, shown);
-}
-
 MRESULT EXPENTRY ReplaceDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   switch (msg) {
   case WM_INITDLG:
-    ShowShortPath(hwnd, IDC_REPLACE_PATH, RunProgress.TargetPath);
+    ShowShortPath(hwnd, IDC_REPLACE_PATH, RunProgress.TargetPath, PATH_DISPLAY_WIDTH);
     WinSetActiveWindow(HWND_DESKTOP, hwnd);
     RunProgress.Reply = REPLY_CANCEL;
     if (RunRequest.FileCount <= 1) WinEnableWindow(WinWindowFromID(hwnd, IDC_REPLACE_ALL), FALSE);
@@ -59,7 +52,7 @@ MRESULT EXPENTRY ErrorDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   switch (msg) {
   case WM_INITDLG: {
-    ShowShortPath(hwnd, IDC_ERROR_PATH, RunProgress.SourcePath);
+    ShowShortPath(hwnd, IDC_ERROR_PATH, RunProgress.SourcePath, PATH_DISPLAY_WIDTH);
     CHAR reason[CCH_MESSAGE];
     PULONG id = (PULONG)PVOIDFROMMP(mp2);
     if (id && LoadText(*id, reason, sizeof reason)) WinSetDlgItemText(hwnd, IDC_ERROR_REASON, reason);

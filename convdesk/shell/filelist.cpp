@@ -81,9 +81,7 @@ void SetFieldToPattern(HWND hwnd)
 
 void ShowDirectory(HWND hwnd, ULONG id, PCSZ dir)
 {
-  CHAR shown[CCH_PATHNAME + 8];
-  ShortenPathForDisplay(dir, shown, sizeof shown, DIR_DISPLAY_WIDTH);
-  WinSetDlgItemText(hwnd, id, shown);
+  ShowShortPath(hwnd, id, dir, DIR_DISPLAY_WIDTH);
 }
 
 void ClearListSelection(HWND hwnd)

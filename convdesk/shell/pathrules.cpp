@@ -225,6 +225,13 @@ void ShortenPathForDisplay(PCSZ path, PSZ out, ULONG cbOut, LONG width)
   NormalizeDirSeparator(out, FALSE, cbOut);
 }
 
+void ShowShortPath(HWND hwnd, ULONG id, PCSZ path, LONG width)
+{
+  CHAR shown[520];  // the longest path of a run, with room for "\..."
+  ShortenPathForDisplay(path, shown, sizeof shown, width);
+  WinSetDlgItemText(hwnd, id, shown);
+}
+
 void MarkBlanks(PSZ name, BOOL restore)
 {
   for (; *name; name++) {

@@ -59,6 +59,8 @@ LONG ResolveDirectory(PCSZ base, PSZ text, ULONG cbText);
 // The display form of a directory path in at most about width characters:
 // the drive, "\..." and the last components, always cut at a backslash.
 void ShortenPathForDisplay(PCSZ path, PSZ out, ULONG cbOut, LONG width);
+// Shows path so shortened as the text of dialog item id.
+void ShowShortPath(HWND hwnd, ULONG id, PCSZ path, LONG width);
 
 // Blanks into marks (restore FALSE) or marks back into blanks (restore TRUE).
 void MarkBlanks(PSZ name, BOOL restore);
