@@ -130,8 +130,9 @@ int open_rel(const MappedPath& mp, const std::string& rel, int flags, mode_t mod
 // directory leads to it along real directories.
 bool no_link_on(const std::string& host, const std::string& rel) {
   struct stat st;
+  const std::string root = host.substr(0, host.size() - rel.size());
   for (size_t at = rel.find('/'); ; at = rel.find('/', at + 1)) {
-    std::string part = host.substr(0, host.size() - rel.size()) + (at == std::string::npos ? rel : rel.substr(0, at));
+    std::string part = root + (at == std::string::npos ? rel : rel.substr(0, at));
     if (lstat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     if (at == std::string::npos) return true;
   }
@@ -146,11 +147,12 @@ int ParentDir::open(const MappedPath& mp) {
   std::string dir = slash == std::string::npos ? std::string() : rel.substr(0, slash);
   m_leaf = slash == std::string::npos ? rel : rel.substr(slash + 1);
   if (mp.have_dir_status && !dir.empty()) {
-    m_dir = kept_dir(mp.host.substr(0, mp.host.size() - m_leaf.size() - 1), mp.dir_status);
+    const std::string parent = mp.host.substr(0, mp.host.size() - m_leaf.size() - 1);
+    m_dir = kept_dir(parent, mp.dir_status);
     // A directory above it moved, and a link put in its place, leaves the
     // kept directory unchanged in itself: it is taken only along real
     // directories.
-    if (m_dir && no_link_on(mp.host.substr(0, mp.host.size() - m_leaf.size() - 1), dir)) return 0;
+    if (m_dir && no_link_on(parent, dir)) return 0;
   }
   int fd = open_rel(mp, dir, O_PATH | O_DIRECTORY, 0);
   if (fd < 0) return errno == ENOTDIR ? ELOOP : errno;

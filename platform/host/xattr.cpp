@@ -268,10 +268,9 @@ ULONG read_attributes(const XTarget& t, const struct stat& st, const std::string
   ULONG dos = 0;
   if (!keyed || !cached_bits(st, &dos)) {
     std::string v;
-    dos = 0;
     errno = 0;
     bool read = read_value(t, kDosAttrib, &v);
-    if (read && !parse_dosattrib(v, &dos)) dos = 0;
+    if (read) parse_dosattrib(v, &dos);
     // Only a definite answer is kept: a value, none, or no xattrs there.
     if (keyed && (read || errno == ENODATA || errno == ENOTSUP)) keep_bits(st, dos);
   }
@@ -454,22 +453,24 @@ APIRET ea_apply(const XTarget& t, const std::vector<Ea>& list, size_t* failed) {
   return NO_ERROR;
 }
 
-bool host_xattrs_equal(const XTarget& a, const XTarget& b) {
-  std::vector<std::string> na, nb;
-  if (!list_names(a, &na) || !list_names(b, &nb)) return false;
-  std::vector<std::pair<std::string, std::string>> va, vb;
-  for (int side = 0; side < 2; ++side) {
-    const XTarget& t = side ? b : a;
-    auto& out = side ? vb : va;
-    for (const std::string& n : side ? nb : na) {
-      if (n.compare(0, 5, "user.") == 0) continue;
-      std::string value;
-      if (!read_value(t, n.c_str(), &value)) return false;
-      out.emplace_back(n, value);
-    }
-    std::sort(out.begin(), out.end());
+// The host's own xattrs of t (every name outside "user."), with their
+// values, sorted.
+static bool host_values(const XTarget& t, std::vector<std::pair<std::string, std::string>>* out) {
+  std::vector<std::string> names;
+  if (!list_names(t, &names)) return false;
+  for (const std::string& n : names) {
+    if (n.compare(0, 5, "user.") == 0) continue;
+    std::string value;
+    if (!read_value(t, n.c_str(), &value)) return false;
+    out->emplace_back(n, value);
   }
-  return va == vb;
+  std::sort(out->begin(), out->end());
+  return true;
+}
+
+bool host_xattrs_equal(const XTarget& a, const XTarget& b) {
+  std::vector<std::pair<std::string, std::string>> va, vb;
+  return host_values(a, &va) && host_values(b, &vb) && va == vb;
 }
 
 bool copy_attribute_record(const XTarget& from, const XTarget& to) {

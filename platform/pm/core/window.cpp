@@ -42,19 +42,23 @@ static void make_roots() {
   }
 }
 
-std::shared_ptr<Window> find(HWND hwnd) {
+// The table's entry for hwnd, or null (lock held).
+static const std::shared_ptr<Window>* entry(HWND hwnd) {
   make_roots();
   auto& t = table();
   auto it = t.find(hwnd);
-  return it == t.end() ? nullptr : it->second;
+  return it == t.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<Window> find(HWND hwnd) {
+  const std::shared_ptr<Window>* e = entry(hwnd);
+  return e ? *e : nullptr;
 }
 
 // The record itself, without taking a share of it (lock held).
 Window* get(HWND hwnd) {
-  make_roots();
-  auto& t = table();
-  auto it = t.find(hwnd);
-  return it == t.end() ? nullptr : it->second.get();
+  const std::shared_ptr<Window>* e = entry(hwnd);
+  return e ? e->get() : nullptr;
 }
 
 // "#n" for an atom (WC_* or "#n" text), else the name itself.
