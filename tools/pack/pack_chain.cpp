@@ -112,12 +112,9 @@ static void MakeEntry(ChainPool* pool, const PackInput& in, ChainRecord* r, LzwE
   if (e->src.size != 0)
     e->streams_ok = EncodeFile(enc, e->src, piece, PACK_READ_PIECE, TakeCodes, r, &pool->stop, &e->why);
   e->data_len = Made(r);
-  if (e->streams_ok && (!e->src.eas.empty() || e->src.size == 0)) {
-    std::vector<BYTE> list;
-    if (!e->src.eas.empty()) list = BuildFeaList(e->src.eas);
-    LzwEncodeBegin(enc, TakeCodes, r);
-    LzwEncodeFeed(enc, list.data(), list.size());
-    LzwEncodeEnd(enc);
+  if (e->streams_ok && HasSecondStream(e->src)) {
+    std::vector<BYTE> list = SecondStreamBytes(e->src);
+    EncodeBytes(enc, list.data(), list.size(), TakeCodes, r);
   }
   e->second_len = Made(r) - e->data_len;
   if (e->streams_ok && r->spill_errno != 0) {

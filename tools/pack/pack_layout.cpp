@@ -138,16 +138,23 @@ void PadStream(PackImage* img, size_t run_start, const PackOptions& opt) {
 
 static void TakeCodes(void* ctx, const BYTE* bytes, size_t count) { PutBytes((PackImage*)ctx, bytes, count); }
 
-static void EndStream(PackImage* img, size_t run_start, const PackOptions& opt) {
-  LzwEncodeEnd(img->encoder);
-  PadStream(img, run_start, opt);
+void EncodeBytes(LzwEncoder* e, const BYTE* data, size_t size,
+                 void (*flush)(void* ctx, const BYTE* bytes, size_t count), void* ctx) {
+  LzwEncodeBegin(e, flush, ctx);
+  LzwEncodeFeed(e, data, size);
+  LzwEncodeEnd(e);
+}
+
+bool HasSecondStream(const PackSource& src) { return !src.eas.empty() || src.size == 0; }
+
+std::vector<BYTE> SecondStreamBytes(const PackSource& src) {
+  return src.eas.empty() ? std::vector<BYTE>() : BuildFeaList(src.eas);
 }
 
 void AppendStream(PackImage* img, const BYTE* data, size_t size, size_t run_start,
                   const PackOptions& opt) {
-  LzwEncodeBegin(img->encoder, TakeCodes, img);
-  LzwEncodeFeed(img->encoder, data, size);
-  EndStream(img, run_start, opt);
+  EncodeBytes(img->encoder, data, size, TakeCodes, img);
+  PadStream(img, run_start, opt);
 }
 
 bool EncodeFile(LzwEncoder* e, const PackSource& src, BYTE* piece, size_t piece_size,

@@ -39,6 +39,14 @@ bool ReadInput(const PackInput& in, bool with_eas, PackSource* out);
 bool EncodeFile(LzwEncoder* e, const PackSource& src, BYTE* piece, size_t piece_size,
                 void (*flush)(void* ctx, const BYTE* bytes, size_t count), void* ctx,
                 const std::atomic<int>* stop, std::string* why);
+// One stream of the bytes given, the codes leaving through the flush given
+// (no padding).
+void EncodeBytes(LzwEncoder* e, const BYTE* data, size_t size,
+                 void (*flush)(void* ctx, const BYTE* bytes, size_t count), void* ctx);
+// Whether a 2.0 entry has a second stream: its EA list, or the one empty
+// stream of an entry without contents; and that stream's bytes.
+bool HasSecondStream(const PackSource& src);
+std::vector<BYTE> SecondStreamBytes(const PackSource& src);
 // The size of the piece EncodeFile reads at a time.
 enum { PACK_READ_PIECE = 1 << 16 };
 

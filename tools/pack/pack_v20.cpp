@@ -76,7 +76,7 @@ static bool WriteChain(PackImage* img, const std::vector<PackInput>& inputs, con
         PadStream(img, run_start, opt);
       }
     }
-    if (!src.eas.empty() || src.size == 0) {
+    if (HasSecondStream(src)) {
       if (!src.eas.empty()) {
         if (!Fits(ImageSize(img), in)) return false;
         SetDword(img, header + 12, (ULONG)ImageSize(img));
@@ -85,8 +85,7 @@ static bool WriteChain(PackImage* img, const std::vector<PackInput>& inputs, con
         PutEntryStream(pool, i, 1, img);
         PadStream(img, run_start, opt);
       } else {
-        std::vector<BYTE> list;
-        if (!src.eas.empty()) list = BuildFeaList(src.eas);
+        std::vector<BYTE> list = SecondStreamBytes(src);
         AppendStream(img, list.data(), list.size(), run_start, opt);
       }
     }

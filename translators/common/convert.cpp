@@ -191,10 +191,7 @@ static int ScanRecords(CONVERSION* c) {
     if (!InReadULong(&c->In, &c->Lengths[i])) return ShortRead(c);
     int status = CheckLength(c, c->Lengths[i]);
     if (status != CV_DONE) return status;
-    if (c->In.Length - c->In.Pos >= c->Lengths[i])
-      c->In.Pos += c->Lengths[i];
-    else if (!InSkip(&c->In, c->Lengths[i]))
-      return ShortRead(c);
+    if (!InSkip(&c->In, c->Lengths[i])) return ShortRead(c);
     if (!ProgressAdd(&c->Progress, CONTAINER_LENGTH_SIZE + (unsigned long long)c->Lengths[i])) return CV_CANCELLED;
   }
   if (InAvailable(&c->In) != 0) return CV_BAD_SOURCE;

@@ -30,7 +30,7 @@ BOOL InRead(INSTREAM* in, PVOID to, ULONG n) {
   return TRUE;
 }
 
-BOOL InSkip(INSTREAM* in, ULONG n) {
+BOOL InSkipRefilling(INSTREAM* in, ULONG n) {
   while (n) {
     ULONG avail = InAvailable(in);
     if (avail == 0) return FALSE;

@@ -40,8 +40,8 @@ typedef struct _OUTSTREAM {
 ULONG InAvailable(INSTREAM* in);
 // Copies n bytes; FALSE when the file ends first or a read fails.
 BOOL InRead(INSTREAM* in, PVOID to, ULONG n);
-// Passes over n bytes; FALSE as InRead.
-BOOL InSkip(INSTREAM* in, ULONG n);
+// InSkip's way across buffer ends.
+BOOL InSkipRefilling(INSTREAM* in, ULONG n);
 // Starts again at the given offset of the file.
 BOOL InSeek(INSTREAM* in, ULONG offset);
 
@@ -73,6 +73,15 @@ static inline void PutULong(PBYTE b, ULONG value) {
   b[1] = (UCHAR)(value >> 8);
   b[2] = (UCHAR)(value >> 16);
   b[3] = (UCHAR)(value >> 24);
+}
+
+// Passes over n bytes; FALSE as InRead.
+static inline BOOL InSkip(INSTREAM* in, ULONG n) {
+  if (in->Length - in->Pos >= n) {
+    in->Pos += n;
+    return TRUE;
+  }
+  return InSkipRefilling(in, n);
 }
 
 static inline BOOL InReadULong(INSTREAM* in, PULONG value) {
