@@ -39,7 +39,6 @@ struct AheadWalk {
   ULONG passed;       // headers the walk is past
   ULONG walk_at;      // the header the walk is at
   HFILE file;
-  int file_open;
   BYTE buf[LOOK_BUFFER];
   ULONG buf_at, buf_len;
   TID tid[AHEAD_MAX_WORKERS];
@@ -240,12 +239,7 @@ int Commit(AheadEntry* e, const pack_header* h) {
   e->temp_made = 0;
   WriteNameLine("- ", Run.entry_target);
   NoteTarget(Run.entry_target);
-  if (h->attribute != 0) {
-    FILESTATUS3 fs;
-    memset(&fs, 0, sizeof fs);
-    fs.attrFile = h->attribute;
-    DosSetPathInfo(Run.entry_target, FIL_STANDARD, &fs, sizeof fs, 0);
-  }
+  SetTargetAttribute(h->attribute);
   Run.unpacked++;
   return COMMITTED;
 }
@@ -259,7 +253,6 @@ void AheadStart(PCSZ path, ULONG size, ULONG first_data) {
   if (DosOpen(path, &A.file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
               OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, NULL) != NO_ERROR)
     return;
-  A.file_open = 1;
   A.active = 1;
   A.planning_done = 0;
   A.stop_at = 0;
@@ -330,6 +323,5 @@ void AheadEnd() {
     e->temp_made = 0;
   }
   A.committed = Shared.planned;
-  if (A.file_open) DosClose(A.file);
-  A.file_open = 0;
+  DosClose(A.file);
 }

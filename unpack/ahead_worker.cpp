@@ -34,34 +34,21 @@ struct AheadWorker {
 AheadWorker Workers[AHEAD_MAX_WORKERS];
 
 // One buffer for the rare EA list, taken in turn (Shared.ea_lock).
-BYTE Fea2[EA_LIMIT + (EA_LIMIT / 6 + 1) * 8];
+BYTE Fea2[FEA2_BUFFER_SIZE];
 
 ULONG TempNumber;
 
 ULONG ReadInput(void* ctx, const BYTE** next, const BYTE** end) {
   AheadWorker* k = (AheadWorker*)ctx;
   if (__atomic_load_n(&Shared.quit, __ATOMIC_ACQUIRE)) return WORKER_QUIT;
-  ULONG got = 0;
-  APIRET rc = DosRead(k->packed, k->input, INPUT_BUFFER_SIZE, &got);
-  if (rc != NO_ERROR) return rc;
-  if (got == 0) return LZW_DATA_ERROR;
-  *next = k->input;
-  *end = k->input + got;
-  return 0;
-}
-
-void StartWindow(AheadWorker* k) {
-  k->w.pos = 0;
-  k->w.limit = EA_LIMIT;
-  k->w.gen++;
-  k->w.intact_gen = k->w.gen;
+  return ReadInputSpan(k->packed, k->input, next, end);
 }
 
 ULONG WindowFull(void* ctx) {
   AheadWorker* k = (AheadWorker*)ctx;
   if (k->ea_mode) return LZW_DATA_ERROR;
   ULONG rc = WriteBlock(k->out, k->window, k->w.pos);
-  StartWindow(k);
+  RestartWindow(&k->w, EA_LIMIT);
   return rc;
 }
 
@@ -85,7 +72,7 @@ ULONG StreamEnded(void* ctx, int, int) {
   AheadWorker* k = (AheadWorker*)ctx;
   ULONG rc = 0;
   if (k->w.pos > 0) rc = k->ea_mode ? SetEas(k, k->w.pos) : WriteBlock(k->out, k->window, k->w.pos);
-  StartWindow(k);
+  RestartWindow(&k->w, EA_LIMIT);
   return rc;
 }
 
@@ -144,17 +131,12 @@ ULONG Decode(AheadWorker* k) {
   k->w.full = WindowFull;
   k->w.ctx = k;
   k->w.gen = 0;
-  StartWindow(k);
+  RestartWindow(&k->w, EA_LIMIT);
   StreamRunIo io = {k, ReadInput, StreamEnded, NothingToWait, NextStream};
   ULONG run = StreamRunDecodeAt(&k->run, &e->h, 0, 0, &k->w, &io, e->data_at, Shared.align_origin);
   int whole = (run == FOLLOWER_MET && k->run.header_at == e->h.next_file_offset) ||
               (run == 0 && e->h.next_file_offset == 0);
-  FILESTATUS3 fs;
-  memset(&fs, 0, sizeof fs);
-  memcpy(&fs.fdateLastWrite, &e->h.date, sizeof e->h.date);
-  memcpy(&fs.ftimeLastWrite, &e->h.time, sizeof e->h.time);
-  if (whole) DosSetFileInfo(k->out, FIL_STANDARD, &fs, sizeof fs);
-  rc = DosClose(k->out);
+  rc = whole ? DateAndClose(k->out, e->h.date, e->h.time) : DosClose(k->out);
   if (!whole) return run != 0 ? run : (ULONG)LZW_DATA_ERROR;
   return rc;
 }

@@ -50,7 +50,7 @@ ULONG PrepareFollowingEntry(DecompressJob* job, const pack_header* h, unsigned l
     job->prepare_status = STATUS_INTERRUPTED;
     return RUN_PREPARE_FAILED;
   }
-  if (!job->single_file && AheadStopsBefore((ULONG)header_at)) {
+  if (AheadStopsBefore((ULONG)header_at)) {
     job->stop_at = (ULONG)header_at;
     job->prepare_status = STATUS_OK;
     return RUN_PREPARE_FAILED;

@@ -20,11 +20,7 @@ ULONG WriteBlock(HFILE out, const BYTE* data, ULONG count) {
 static ULONG Get16(const BYTE* b) { return (ULONG)b[0] | ((ULONG)b[1] << 8); }
 static ULONG Get32(const BYTE* b) { return Get16(b) | (Get16(b + 2) << 16); }
 
-// A packed list of count bytes becomes at most this many bytes with
-// offsets and alignment (entries of at least six bytes grow by at most seven).
-ULONG Fea2BufferSize(ULONG count) { return count + (count / 6 + 1) * 8; }
-
-static BYTE Fea2Buffer[EA_LIMIT + (EA_LIMIT / 6 + 1) * 8];
+static BYTE Fea2Buffer[FEA2_BUFFER_SIZE];
 
 LONG ConvertEaList(const BYTE* list, ULONG count, FEA2LIST* out) {
   if (count < 4) return -1;
@@ -105,19 +101,46 @@ ULONG FinalizeFile(RestoreFile* f, USHORT date, USHORT time, USHORT attribute, U
     DosDelete(Run.entry_target);
     return 0;
   }
+  APIRET rc = DateAndClose(f->handle, date, time);
+  if (rc != NO_ERROR) return rc;
+  SetTargetAttribute(attribute);
+  (*restored)++;
+  return 0;
+}
+
+APIRET DateAndClose(HFILE file, USHORT date, USHORT time) {
   FILESTATUS3 fs;
   memset(&fs, 0, sizeof fs);
   memcpy(&fs.fdateLastWrite, &date, sizeof date);
   memcpy(&fs.ftimeLastWrite, &time, sizeof time);
-  DosSetFileInfo(f->handle, FIL_STANDARD, &fs, sizeof fs);
-  APIRET rc = DosClose(f->handle);
-  if (rc != NO_ERROR) return rc;
-  memset(&fs, 0, sizeof fs);
-  fs.attrFile = attribute;
+  DosSetFileInfo(file, FIL_STANDARD, &fs, sizeof fs);
+  return DosClose(file);
+}
+
+void SetTargetAttribute(USHORT attribute) {
   // Attributes the target cannot keep are not worth failing a whole file.
   // The target was created (or replaced) with the normal attribute, so
   // that one needs no second call.
-  if (attribute != 0) DosSetPathInfo(Run.entry_target, FIL_STANDARD, &fs, sizeof fs, 0);
-  (*restored)++;
+  if (attribute == 0) return;
+  FILESTATUS3 fs;
+  memset(&fs, 0, sizeof fs);
+  fs.attrFile = attribute;
+  DosSetPathInfo(Run.entry_target, FIL_STANDARD, &fs, sizeof fs, 0);
+}
+
+ULONG ReadInputSpan(HFILE packed, BYTE* buffer, const BYTE** next, const BYTE** end) {
+  ULONG got = 0;
+  APIRET rc = DosRead(packed, buffer, INPUT_BUFFER_SIZE, &got);
+  if (rc != NO_ERROR) return rc;
+  if (got == 0) return LZW_DATA_ERROR;
+  *next = buffer;
+  *end = buffer + got;
   return 0;
+}
+
+void RestartWindow(LzwWindow* w, ULONG limit) {
+  w->pos = 0;
+  w->limit = limit;
+  w->gen++;
+  w->intact_gen = w->gen;
 }

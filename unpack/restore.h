@@ -6,6 +6,8 @@
 
 #include "pack_header.h"
 
+struct LzwWindow;
+
 enum {
   INPUT_BUFFER_SIZE = 24576,  // 48 sectors
   SECTOR_SIZE = 512,
@@ -64,11 +66,23 @@ ULONG WriteBlock(HFILE out, const BYTE* data, ULONG count);
 // message 284); LZW_DATA_ERROR for a list that does not hold together;
 // otherwise the platform's error.
 ULONG ApplyEaList(RestoreFile* f, const BYTE* list, ULONG count, const pack_header* h);
+// A packed list of up to EA_LIMIT bytes becomes at most this many bytes
+// with offsets and alignment (entries of at least six bytes grow by at most
+// seven).
+enum { FEA2_BUFFER_SIZE = EA_LIMIT + (EA_LIMIT / 6 + 1) * 8 };
 // The packed list rewritten into the platform's form in out (at least
-// Fea2BufferSize(count) bytes). Returns the number of EAs, or -1 when the
-// list does not hold together.
+// FEA2_BUFFER_SIZE bytes). Returns the number of EAs, or -1 when the list
+// does not hold together.
 LONG ConvertEaList(const BYTE* list, ULONG count, FEA2LIST* out);
-ULONG Fea2BufferSize(ULONG count);
 // Dates the file, closes it, sets its attributes by the entry's target
 // name and counts it; a refused file is closed and deleted instead.
 ULONG FinalizeFile(RestoreFile* f, USHORT date, USHORT time, USHORT attribute, ULONG* restored);
+// FinalizeFile's two halves: the last-write date set on the handle and the
+// close; the attribute set by the entry's target name (none for 0).
+APIRET DateAndClose(HFILE file, USHORT date, USHORT time);
+void SetTargetAttribute(USHORT attribute);
+// The next span of input: up to INPUT_BUFFER_SIZE bytes of the packed file
+// into buffer; LZW_DATA_ERROR when it has no more.
+ULONG ReadInputSpan(HFILE packed, BYTE* buffer, const BYTE** next, const BYTE** end);
+// The window starts a new span of limit bytes at its beginning.
+void RestartWindow(LzwWindow* w, ULONG limit);

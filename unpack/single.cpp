@@ -26,27 +26,14 @@ struct SingleRun {
 SingleRun S;
 
 ULONG ReadInput(void*, const BYTE** next, const BYTE** end) {
-  ULONG got = 0;
-  APIRET rc = DosRead(S.job->packed, S.input, INPUT_BUFFER_SIZE, &got);
-  if (rc != NO_ERROR) return rc;
-  if (got == 0) return LZW_DATA_ERROR;
-  *next = S.input;
-  *end = S.input + got;
-  return 0;
-}
-
-void StartWindow(ULONG limit) {
-  S.w.pos = 0;
-  S.w.limit = limit;
-  S.w.gen++;
-  S.w.intact_gen = S.w.gen;
+  return ReadInputSpan(S.job->packed, S.input, next, end);
 }
 
 ULONG WindowFull(void*) {
   if (S.ea_mode) return LZW_DATA_ERROR;  // an EA list of 65,535 bytes or more
   ULONG rc = WriteBlock(S.job->out.handle, S.window, S.w.pos);
   if (rc != 0) return rc;
-  StartWindow(EA_LIMIT);
+  RestartWindow(&S.w, EA_LIMIT);
   return 0;
 }
 
@@ -56,7 +43,7 @@ ULONG StreamEnded(void*, int, int file_done) {
     rc = S.ea_mode ? ApplyEaList(&S.job->out, S.window, S.w.pos, &S.run.hdr)
                    : WriteBlock(S.job->out.handle, S.window, S.w.pos);
   }
-  StartWindow(EA_LIMIT);
+  RestartWindow(&S.w, EA_LIMIT);
   if (rc == 0) S.job->file_complete = file_done;
   return rc;
 }
@@ -97,7 +84,7 @@ ULONG RunSingleThreaded(DecompressJob* job, const pack_header* h, int with_upkee
   S.w.full = WindowFull;
   S.w.ctx = NULL;
   S.w.gen = 0;
-  StartWindow(EA_LIMIT);
+  RestartWindow(&S.w, EA_LIMIT);
   StreamRunIo io = {NULL, ReadInput, StreamEnded, NothingToWait, NextStream};
   S.upkeep_allowed = with_upkeep;
   if (with_upkeep && h->file_size >= SMALL_ENTRY) StartUpkeepThread(&S.run.dec);
