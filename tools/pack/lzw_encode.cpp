@@ -4,7 +4,7 @@
 // through the entry being recycled, because the decoder still sees its old
 // string when it reads this code.
 //
-// The search for a string reads only the table below, never the
+// The search for a string reads only the child table, never the
 // dictionary's links, so the dictionary's steps for one code (its attach,
 // the next code's choice of a new entry) run after the next string's
 // pending key is entered and its first lookup issued: they fill the wait for
@@ -14,97 +14,47 @@
 //
 // The table behaves as a map from key to entry: keying an entry replaces
 // whatever entry had the key (which then counts as unkeyed), and unkeying
-// removes the entry's own key.
+// removes the entry's own key only while it still holds it. An entry keeps
+// the parent and last byte it was keyed under until it is recycled, and is
+// unkeyed then, so every entry in the table sits at its dictionary key.
 #include "lzw_encode.h"
 #include <string.h>
 
-enum { HASH_MASK = LZW_HASH_SLOTS - 1 };
-
-static inline ULONG Home(ULONG key) { return (key * 0x9E3779B1u) >> (32 - 16); }
-
-static_assert(LZW_HASH_SLOTS == 1 << 16, "Home() takes 16 bits");
-
-// The child of parent (257 or above) with last byte byte, 0 for none.
-// With kLast, the parent's last child is looked at first (and kept): worth
-// it where strings repeat, not where nearly every code is a literal. The
-// last child is not cleared when it leaves the table; it still holds when
-// the dictionary gives it that parent and last byte, because every entry
-// that has them is keyed under them once the pending entry is keyed (as it
-// is before any lookup through the hash), except one whose key another
-// entry took over, and a key taken over makes the new entry the last child.
-template <int kLast>
-static inline ULONG Lookup(LzwEncoder* e, ULONG parent, ULONG byte) {
-  if (kLast) {
-    uint32_t last = e->last_child[parent];
-    ULONG x = last & 0xFFFF;
-    if ((last >> 16) == byte + 1 && e->dict.e[x].parent == parent && e->dict.last_byte[x] == byte) return x;
-  }
-  ULONG key = parent << 8 | byte;
-  for (ULONG i = Home(key);; i = (i + 1) & HASH_MASK) {
-    uint32_t s = e->slot[i];
-    if (s == 0) return 0;
-    if ((s >> 12) == key) {
-      if (kLast) e->last_child[parent] = (byte + 1) << 16 | (s & 0xFFF);
-      return s & 0xFFF;
-    }
-  }
-}
-
-static inline ULONG LiteralIndex(ULONG parent, ULONG byte) { return (parent - 1) << 8 | byte; }
+static inline ULONG KeyOf(ULONG parent, ULONG byte) { return parent << 8 | byte; }
 
 // Keys entry under (parent, byte): the parent it has or is about to get,
 // its last byte.
 static inline __attribute__((always_inline)) void Key(LzwEncoder* e, ULONG entry, ULONG parent, ULONG byte) {
-  if (parent <= LZW_LITERALS) {
-    ULONG i = LiteralIndex(parent, byte);
-    e->keyed[e->literal_child[i]] = LZW_KEY_NONE;  // the key named another entry (or none: entry 0)
-    e->literal_child[i] = (USHORT)entry;
-    e->slot_of[entry] = (USHORT)i;
-    e->keyed[entry] = LZW_KEY_DIRECT;
-    return;
-  }
-  ULONG key = parent << 8 | byte;
-  ULONG i = Home(key);
-  while (e->slot[i] != 0 && (e->slot[i] >> 12) != key) i = (i + 1) & HASH_MASK;
-  if (e->slot[i] != 0) e->keyed[e->slot[i] & 0xFFF] = 0;  // the key named another entry
-  e->slot[i] = (uint32_t)(key << 12 | entry);
-  e->slot_of[entry] = (USHORT)i;
-  e->keyed[entry] = LZW_KEY_HASHED;
-  e->last_child[parent] = (byte + 1) << 16 | entry;
+  e->child[KeyOf(parent, byte)] = (USHORT)entry;
+  e->hint[parent] = (byte + 1) << 16 | entry;
 }
 
-// Removes the entry keyed at slot i; later slots of the same cluster move
-// back where their probe sequence still finds them.
-static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG entry) {
-  ULONG how = e->keyed[entry];
-  if (how == LZW_KEY_NONE) return;
-  e->keyed[entry] = LZW_KEY_NONE;
-  ULONG i = e->slot_of[entry];
-  if (how == LZW_KEY_DIRECT) {
-    e->literal_child[i] = 0;
-    return;
-  }
-  ULONG j = i;
-  for (;;) {
-    j = (j + 1) & HASH_MASK;
-    uint32_t s = e->slot[j];
-    if (s == 0) break;
-    ULONG home = Home(s >> 12);
-    // s may move to i when its home does not lie cyclically in (i, j].
-    if (((j - home) & HASH_MASK) >= ((j - i) & HASH_MASK)) {
-      e->slot[i] = s;
-      e->slot_of[s & 0xFFF] = (USHORT)i;
-      i = j;
-    }
-  }
-  e->slot[i] = 0;
+// Removes the key of entry n, about to be recycled (or new, and then never
+// keyed), if it still names n.
+static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG n) {
+  ULONG parent = e->dict.e[n].parent, byte = e->dict.last_byte[n];
+  ULONG i = KeyOf(parent, byte);
+  if (e->child[i] == n) e->child[i] = 0;
+  if (e->hint[parent] == ((byte + 1) << 16 | n)) e->hint[parent] = 0;
+}
+
+// The child of parent with last byte byte, 0 for none. With kHint the
+// parent's hint is looked at first and follows the child found: worth it
+// where strings repeat, not where nearly every code is a literal.
+template <int kHint>
+static inline ULONG Child(LzwEncoder* e, ULONG parent, ULONG byte) {
+  if (!kHint) return e->child[KeyOf(parent, byte)];
+  uint32_t h = e->hint[parent];
+  if ((h >> 16) == byte + 1) return h & 0xFFFF;
+  ULONG x = e->child[KeyOf(parent, byte)];
+  if (x != 0) e->hint[parent] = (byte + 1) << 16 | x;
+  return x;
 }
 
 void LzwEncoderInit(LzwEncoder* e) {
-  memset(e->slot, 0, sizeof e->slot);
-  memset(e->literal_child, 0, sizeof e->literal_child);
-  memset(e->keyed, 0, sizeof e->keyed);
-  memset(e->last_child, 0, sizeof e->last_child);
+  memset(e->child, 0, sizeof e->child);
+  memset(e->hint, 0, sizeof e->hint);
+  memset(&e->dict, 0, sizeof e->dict);
   LzwReset(&e->dict);
   e->matching = 0;
   e->half = 0;
@@ -135,16 +85,9 @@ static inline void PutCode(LzwEncoder* e, ULONG code) {
 }
 
 void LzwEncodeBegin(LzwEncoder* e, void (*flush)(void* ctx, const BYTE* bytes, size_t count), void* ctx) {
-  // Every entry from 257 on is unkeyed at a stream's start, and literals
-  // never are keyed: the tables start empty. Every slot in use holds a keyed
-  // entry, so clearing those entries' slots empties them (384 KiB are not
-  // written again for each small file).
-  for (ULONG x = LZW_FIRST_ENTRY; x < LZW_ENTRIES; x++) {
-    if (e->keyed[x] == LZW_KEY_DIRECT) e->literal_child[e->slot_of[x]] = 0;
-    if (e->keyed[x] == LZW_KEY_HASHED) e->slot[e->slot_of[x]] = 0;
-    e->keyed[x] = LZW_KEY_NONE;
-    e->last_child[x] = 0;
-  }
+  // Every key in the table belongs to an assigned entry: unkeying those
+  // empties it (2 MiB are not cleared again for each small file).
+  for (ULONG x = LZW_FIRST_ENTRY; x <= e->dict.cur.last_code; x++) Unkey(e, x);
   LzwReset(&e->dict);
   e->matching = 0;
   e->literal_path = 0;
@@ -194,7 +137,7 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
   if (e->matching) {
     ULONG c = e->c;
     while (i < size) {
-      ULONG x = c <= LZW_LITERALS ? e->literal_child[LiteralIndex(c, data[i])] : Lookup<!kLiterals>(e, c, data[i]);
+      ULONG x = Child<!kLiterals>(e, c, data[i]);
       if (x == 0) break;
       c = x;
       i++;
@@ -221,8 +164,7 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
       d->last_byte[p] = f;
       if (p != 0 && links[p].parent != p) Key(e, p, links[p].parent, f);
     }
-    // The first step from the literal, the next ones through the hash.
-    ULONG first = k < size ? e->literal_child[LiteralIndex((ULONG)f + 1, data[k])] : 0;
+    ULONG first = k < size ? e->child[KeyOf((ULONG)f + 1, data[k])] : 0;
     if (held) {
       Attach<kLiterals>(links, &cur, c_held, n_held);
       held = 0;
@@ -234,7 +176,7 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
       c = first;
       k++;
       while (k < size) {
-        ULONG x = Lookup<!kLiterals>(e, c, data[k]);
+        ULONG x = Child<!kLiterals>(e, c, data[k]);
         if (x == 0) break;
         c = x;
         k++;

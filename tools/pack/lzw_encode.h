@@ -1,9 +1,8 @@
 // Encoder of the 12-bit code stream. It keeps the decoder's own dictionary
 // (lzw_dict.h) and runs its steps in the decoder's order for every code it
-// emits, so the stream decodes back byte for byte; a map from (parent, last
-// byte) to entry finds the longest string the decoder will know: a direct
-// table for the entries whose parent is a literal (the first step of every
-// string), a small hash table for the others. Input arrives in pieces of any size, output leaves through the
+// emits, so the stream decodes back byte for byte; a table of every
+// entry's child per last byte finds the longest string the decoder will
+// know. Input arrives in pieces of any size, output leaves through the
 // owner's flush in pieces of at most LZW_ENCODE_OUT bytes: memory does not
 // grow with the stream.
 #pragma once
@@ -13,23 +12,21 @@
 #include <vector>
 
 enum {
-  // Sixteen times the entries that can be keyed at once: a lookup nearly
-  // always ends at its first slot.
-  LZW_HASH_SLOTS = 65536,
   LZW_ENCODE_OUT = 65536,
 };
 
-enum { LZW_KEY_NONE = 0, LZW_KEY_HASHED = 1, LZW_KEY_DIRECT = 2 };
-
 struct LzwEncoder {
   LzwDict dict;
-  // key << 12 | entry, the key being parent << 8 | last byte; 0: free.
-  // Open addressing with linear probing, removal by backward shift.
-  uint32_t slot[LZW_HASH_SLOTS];
-  // The entry for literal parent p and last byte b at (p - 1) << 8 | b; 0: none.
-  USHORT literal_child[LZW_LITERALS << 8];
-  BYTE keyed[LZW_ENTRIES];      // LZW_KEY_*: where the entry is keyed under its current key
-  USHORT slot_of[LZW_ENTRIES];  // its slot there, while it is
+  // The entry the decoder knows as parent p followed by byte b, at
+  // p << 8 | b; 0 for none. One load per byte of a string: no hashing, no
+  // probing, and an entry leaves with one store. Of its 2 MiB only the
+  // rows of parents in use are touched, much as a hash table's slots.
+  USHORT child[LZW_ENTRIES << 8];
+  // Per parent, one of its children: (last byte + 1) << 16 | child, 0 for
+  // none; always a child the table holds. Where strings repeat, the next
+  // step is nearly always the child taken last time, and these 16 KiB stay
+  // in the first-level cache while the rows do not.
+  uint32_t hint[LZW_ENTRIES];
   // The code being matched when the input ran out, and the entry chosen
   // for it.
   int matching;
@@ -43,10 +40,6 @@ struct LzwEncoder {
   size_t out_len;
   void (*flush)(void* ctx, const BYTE* bytes, size_t count);
   void* ctx;
-  // Per parent from 257 on, the child last found or keyed under it:
-  // (byte + 1) << 16 | child, 0 for none. A lookup that meets it skips the
-  // hash table (16 KiB that mostly stay in the first-level cache).
-  uint32_t last_child[LZW_ENTRIES];
 };
 
 // Prepares an encoder for its first stream.
