@@ -18,6 +18,7 @@
 // the parent and last byte it was keyed under until it is recycled, and is
 // unkeyed then, so every entry in the table sits at its dictionary key.
 #include "lzw_encode.h"
+#include "lzw_encode_literal.h"
 #include <string.h>
 
 static inline ULONG KeyOf(ULONG parent, ULONG byte) { return parent << 8 | byte; }
@@ -203,10 +204,13 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
 }
 
 void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
-  if (e->literal_path)
-    FeedOf<1>(e, data, size);
-  else
+  if (!e->literal_path) {
     FeedOf<0>(e, data, size);
+    return;
+  }
+  ULONG codes;
+  ULONG literals = LzwEncodeFeedLiterals(e, data, size, &codes);
+  if (codes >= 512) e->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
 }
 
 void LzwEncodeEnd(LzwEncoder* e) {
