@@ -204,13 +204,15 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
 }
 
 void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
-  if (!e->literal_path) {
-    FeedOf<0>(e, data, size);
-    return;
+  if (e->literal_path) {
+    ULONG codes, literals;
+    size_t done = LzwEncodeFeedLiterals(e, data, size, &codes, &literals);
+    if (codes >= 512) e->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
+    data += done;
+    size -= done;
+    if (size == 0) return;
   }
-  ULONG codes;
-  ULONG literals = LzwEncodeFeedLiterals(e, data, size, &codes);
-  if (codes >= 512) e->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
+  FeedOf<0>(e, data, size);
 }
 
 void LzwEncodeEnd(LzwEncoder* e) {

@@ -15,6 +15,9 @@
 
 namespace {
 
+// How far ahead in the input the child of each byte pair is fetched.
+enum { PREFETCH_AHEAD = 16 };
+
 inline ULONG KeyAt(ULONG parent, ULONG byte) { return parent << 8 | byte; }
 
 inline ULONG HintOf(ULONG entry, ULONG byte) { return (byte + 1) << 16 | entry; }
@@ -53,129 +56,140 @@ inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG n, ULONG p
   if (e->hint[parent] == HintOf(n, byte)) e->hint[parent] = 0;
 }
 
-// Step 1 with every code assigned. The common case: the head has no
-// predecessor and a successor, so the unlink only moves the head.
-inline __attribute__((always_inline)) ULONG Recycle(LzwLinks* links, LzwCursor* cur) {
-  ULONG n = cur->head;
-  LzwLinks h = links[n];
-  if (LZW_RARELY(n == 0 || h.leaf_prev != 0 || h.leaf_next == 0)) return LzwStepRecycleMostlyLiterals(links, cur);
-  cur->head = h.leaf_next;
-  links[h.leaf_next].leaf_prev = 0;
-  ULONG p = h.parent;
-  USHORT count = --links[p].child_count;
-  if (LZW_RARELY(count == 0)) LzwLeafAppendIf(links, cur, p, 1);
-  return n;
-}
-
-// Steps 5 and 6 for code c and its entry n. The common case: c is a
-// literal (its count never falls to zero) and n goes behind a non-empty
-// list's tail; n's four fields are one store.
-inline __attribute__((always_inline)) void Attach(LzwLinks* links, LzwCursor* cur, ULONG c, ULONG n) {
-  ULONG tail = cur->tail;
-  if (LZW_RARELY(c - 1 >= LZW_LITERALS || links[c].child_count == 0 || n == 0 || tail == 0)) {
-    LzwStepAttach(links, cur, c, n);
-    return;
-  }
-  links[c].child_count++;
-  LzwLinks v = {(USHORT)c, 0, 0, (USHORT)tail};
-  links[n] = v;
-  links[tail].leaf_next = (USHORT)n;
-  cur->tail = n;
-  cur->pending = n;
-}
-
 }  // namespace
 
-ULONG LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG* codes_out) {
-  LzwDict* d = &e->dict;
-  LzwLinks* links = d->e;
-  BYTE* last_byte = d->last_byte;
-  USHORT* child = e->child;
-  uint32_t* hint = e->hint;
-  LzwCursor cur = d->cur;
+size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG* codes_out, ULONG* literals_out) {
+  LzwLinks* links = e->dict.e;
+  LzwCursor cur = e->dict.cur;
   CodeWriter w = {e->out, e->out_len, e->half, e->first};
   size_t i = 0;
-  ULONG codes = 0, literals = 0;
-  // The last code written whose attach is still to run: ch with nh.
-  int held = 0;
-  ULONG ch = 0, nh = 0;
+  *codes_out = 0;
+  *literals_out = 0;
   if (e->matching) {
     ULONG c = e->c;
     while (i < size) {
-      ULONG x = child[KeyAt(c, data[i])];
+      ULONG x = e->child[KeyAt(c, data[i])];
       if (x == 0) break;
       c = x;
       i++;
     }
     if (i == size) {
       e->c = (USHORT)c;
-      *codes_out = 0;
-      return 0;
+      return size;
     }
     e->matching = 0;
     ULONG n = e->n;
     Put(e, &w, c);
-    Unkey(e, n, links[n].parent, last_byte[n]);
-    held = 1;
-    ch = c;
-    nh = n;
+    Unkey(e, n, links[n].parent, e->dict.last_byte[n]);
+    LzwStepAttach(links, &cur, c, n);
   }
-  while (i < size) {
+  // The pending entry and the code it was made for (its parent).
+  ULONG nh = cur.pending, ch = links[nh].parent;
+  // The loop runs while limit is the piece's size; a step that leaves its
+  // common case sets it to 0.
+  size_t limit = size;
+  if (cur.last_code != LZW_LAST_CODE || cur.head == 0 || nh == 0) limit = 0;
+  // A literal's count never falls below one (it starts there and counts the
+  // entries made from it), so its attach needs no leaf-list step; checked
+  // once here and kept by the recycling below.
+  for (ULONG x = 1; x <= LZW_LITERALS; x++)
+    if (links[x].child_count == 0) limit = 0;
+  size_t start = i;
+  // Codes other than literals, and the bytes they cover beyond their first:
+  // counted where such a code is found, which is rare here.
+  ULONG strings = 0, extra = 0;
+  while (i + 1 < limit) {
+    // The entry to recycle: the head of a list of two or more, with no
+    // predecessor.
+    ULONG n = cur.head;
+    ULONG prev = links[n].leaf_prev, next = links[n].leaf_next;
+    if (LZW_RARELY(prev != 0 || next == 0)) break;
     BYTE f = data[i];
-    size_t k = i + 1;
-    if (LZW_RARELY(!held)) {
-      ULONG p = cur.pending;
-      last_byte[p] = f;
-      if (p != 0 && links[p].parent != p) {
-        child[KeyAt(links[p].parent, f)] = (USHORT)p;
-        hint[links[p].parent] = HintOf(p, f);
-      }
-    } else {
-      // nh becomes the pending entry: its string is ch's and f.
-      last_byte[nh] = f;
-      if (!LZW_RARELY(nh == 0 || nh == ch)) {
-        child[KeyAt(ch, f)] = (USHORT)nh;
-        hint[ch] = HintOf(nh, f);
-      }
+    // nh's string is ch's and f.
+    e->dict.last_byte[nh] = f;
+    // Unless nh is the entry recycled for the code that names it, which
+    // stays out of the table.
+    if (!LZW_RARELY(nh == ch)) {
+      e->child[KeyAt(ch, f)] = (USHORT)nh;
+      e->hint[ch] = HintOf(nh, f);
     }
-    ULONG first = k < size ? child[KeyAt((ULONG)f + 1, data[k])] : 0;
-    if (held) {
-      Attach(links, &cur, ch, nh);
-      held = 0;
+    ULONG first = e->child[KeyAt((ULONG)f + 1, data[i + 1])];
+#ifdef PF_UNKEY
+    {
+      ULONG ahead = next;
+#if PF_UNKEY > 1
+      ahead = links[ahead].leaf_next;
+#endif
+      __builtin_prefetch(&e->child[KeyAt(links[ahead].parent, e->dict.last_byte[ahead])]);
     }
-    ULONG n = LZW_RARELY(cur.last_code != LZW_LAST_CODE) ? LzwStepChooseNew(links, &cur) : Recycle(links, &cur);
-    ULONG c = (ULONG)f + 1;
+#endif
+#ifdef PF_IN
+    if (i + PF_IN + 1 < size) __builtin_prefetch(&e->child[KeyAt((ULONG)data[i + PF_IN] + 1, data[i + PF_IN + 1])]);
+#endif
+#ifdef PF_MATCH
+    if (i + PF_MATCH + 2 < size) {
+      ULONG y = e->child[KeyAt((ULONG)data[i + PF_MATCH] + 1, data[i + PF_MATCH + 1])];
+      __builtin_prefetch(&e->child[KeyAt(y, data[i + PF_MATCH + 2])]);
+    }
+#endif
+    ULONG p = links[n].parent;
+    USHORT count = (USHORT)(links[p].child_count - 1);
+    // A literal left without children would become a leaf: the general
+    // loop takes over before anything of this code but the key (which it
+    // repeats) is done.
+    if (LZW_RARELY(count == 0 && p <= LZW_LITERALS)) break;
+    cur.head = next;
+    links[next].leaf_prev = 0;
+    links[p].child_count = count;
+    if (LZW_RARELY(count == 0)) LzwLeafAppendIf(links, &cur, p, 1);
     if (LZW_RARELY(first != 0)) {
-      c = first;
-      k++;
+      ULONG c = first;
+      size_t k = i + 2;
       while (k < size) {
-        ULONG x = child[KeyAt(c, data[k])];
+        ULONG x = e->child[KeyAt(c, data[k])];
         if (x == 0) break;
         c = x;
         k++;
       }
+      if (k == size) {
+        // The next piece may continue the string.
+        e->matching = 1;
+        e->c = (USHORT)c;
+        e->n = (USHORT)n;
+        i = k;
+        break;
+      }
+      strings++;
+      extra += (ULONG)(k - i - 1);
+      Put(e, &w, c);
+      Unkey(e, n, p, e->dict.last_byte[n]);
+      LzwStepAttach(links, &cur, c, n);
+      ch = c;
+      nh = n;
+      i = k;
+      continue;
     }
-    if (LZW_RARELY(k == size)) {
-      // The next piece may continue the string.
-      e->matching = 1;
-      e->c = (USHORT)c;
-      e->n = (USHORT)n;
-      break;
-    }
-    codes++;
-    literals += c <= LZW_LITERALS;
+    ULONG c = (ULONG)f + 1;
     Put(e, &w, c);
-    Unkey(e, n, links[n].parent, last_byte[n]);
-    held = 1;
+    Unkey(e, n, p, e->dict.last_byte[n]);
+    // Steps 5 and 6 for the literal c: n goes behind the tail of a list
+    // that is not empty, its four fields in one store.
+    links[c].child_count++;
+    LzwLinks v = {(USHORT)c, 0, 0, (USHORT)cur.tail};
+    links[n] = v;
+    links[cur.tail].leaf_next = (USHORT)n;
+    cur.tail = n;
+    cur.pending = n;
     ch = c;
     nh = n;
-    i = k;
+    i++;
   }
-  if (held) Attach(links, &cur, ch, nh);
-  d->cur = cur;
+  e->dict.cur = cur;
   e->out_len = w.len;
   e->half = w.half;
   e->first = (USHORT)w.first;
+  ULONG codes = (ULONG)(i - start) - extra;
   *codes_out = codes;
-  return literals;
+  *literals_out = codes - strings;
+  return i;
 }

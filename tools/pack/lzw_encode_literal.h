@@ -2,8 +2,10 @@
 #pragma once
 #include "lzw_encode.h"
 
-// Feeds a piece as the general loop does and writes the same codes, with
-// the steps' common case for data whose codes are nearly all literals
-// written out first. Returns the number of literal codes among the codes
-// it wrote, and their number in *codes.
-ULONG LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG* codes);
+// Feeds the first part of a piece as the general loop does, with the same
+// codes, for data whose codes are nearly all literals: the common case of
+// each step written out. Stops where a step leaves it (also before the
+// piece's last byte) with the encoder between two codes, and returns how
+// many bytes it took; the general loop goes on from there. The codes it
+// wrote go to *codes, the literal ones among them to *literals.
+size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG* codes, ULONG* literals);
