@@ -13,183 +13,208 @@
 // registers for the whole piece.
 #include "lzw_encode_literal.h"
 
-namespace {
+#include <string.h>
 
-// How far ahead in the input the child of each byte pair is fetched.
-enum { PREFETCH_AHEAD = 16 };
+namespace {
 
 inline ULONG KeyAt(ULONG parent, ULONG byte) { return parent << 8 | byte; }
 
 inline ULONG HintOf(ULONG entry, ULONG byte) { return (byte + 1) << 16 | entry; }
 
-// The writer of 12-bit codes in pairs, over the encoder's output buffer.
-struct CodeWriter {
-  BYTE* out;
-  size_t len;
+#define LIT_STEP inline __attribute__((always_inline))
+
+// The code writer over the encoder's output buffer. Codes go out in pairs
+// of three bytes, written as one four-byte store; half and first hold a
+// code still waiting for its partner.
+struct Writer {
+  BYTE* at;
+  BYTE* stop;  // beyond this a four-byte store would leave the buffer
   int half;
   ULONG first;
 };
 
-inline __attribute__((always_inline)) void Put(LzwEncoder* e, CodeWriter* w, ULONG code) {
+LIT_STEP void PutPair(LzwEncoder* e, Writer* w, ULONG a, ULONG b) {
+  if (LZW_RARELY(w->at > w->stop)) {
+    e->flush(e->ctx, e->out, (size_t)(w->at - e->out));
+    w->at = e->out;
+  }
+  uint32_t v = __builtin_bswap32((a << 12 | b) << 8);
+  memcpy(w->at, &v, 4);
+  w->at += 3;
+}
+
+LIT_STEP void PutOne(LzwEncoder* e, Writer* w, ULONG c) {
   if (!w->half) {
-    w->first = code;
+    w->first = c;
     w->half = 1;
     return;
   }
+  PutPair(e, w, w->first, c);
   w->half = 0;
-  if (LZW_RARELY(w->len > LZW_ENCODE_OUT - 3)) {
-    e->flush(e->ctx, w->out, w->len);
-    w->len = 0;
-  }
-  BYTE* p = w->out + w->len;
-  p[0] = (BYTE)(w->first >> 4);
-  p[1] = (BYTE)(((w->first & 0x0F) << 4) | (code >> 8));
-  p[2] = (BYTE)(code & 0xFF);
-  w->len += 3;
 }
 
 // Removes entry n's key (parent, byte) and its parent's hint where they
 // still name n.
-inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG n, ULONG parent, ULONG byte) {
+LIT_STEP void Unkey(LzwEncoder* e, ULONG n, ULONG parent, ULONG byte) {
   ULONG i = KeyAt(parent, byte);
   if (e->child[i] == n) e->child[i] = 0;
   if (e->hint[parent] == HintOf(n, byte)) e->hint[parent] = 0;
+}
+
+// The loop's state; once the steps are inlined it lives in registers.
+struct Run {
+  const BYTE* at;    // the next code's first byte
+  const BYTE* last;  // the steps stop before reaching this byte
+  const BYTE* end;
+  // The pending entry, the code it was made for (its parent) and the
+  // table slot of its key: that parent and the byte at at.
+  ULONG nh, ch;
+  USHORT* slot;
+  LzwCursor cur;
+  // Codes other than literals and the bytes they cover beyond their
+  // first, counted where such a code is found, which is rare here.
+  ULONG strings, extra;
+  int matching;  // stopped inside a string that the next piece may go on with
+};
+
+// One code: returns it, or 0 where the common case ends, with nothing done
+// but the pending entry's key (which the general loop repeats as it is).
+LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
+  LzwLinks* links = e->dict.e;
+  // The entry to recycle: the head, with a successor (the head never has a
+  // predecessor here).
+  ULONG n = r->cur.head;
+  ULONG next = links[n].leaf_next;
+  if (LZW_RARELY(next == 0 || r->at >= r->last)) return 0;
+  ULONG f = r->at[0];
+  // nh's string is ch's and f; the entry recycled for the code that names
+  // it stays out of the table.
+  ULONG nh = r->nh, ch = r->ch;
+  e->dict.last_byte[nh] = (BYTE)f;
+  if (!LZW_RARELY(nh == ch)) {
+    *r->slot = (USHORT)nh;
+    e->hint[ch] = HintOf(nh, f);
+  }
+  USHORT* slot = &e->child[KeyAt(f + 1, r->at[1])];
+  ULONG first = *slot;
+  ULONG p = links[n].parent;
+  USHORT count = (USHORT)(links[p].child_count - 1);
+  // A literal left without children would become a leaf.
+  if (LZW_RARELY(count == 0 && p <= LZW_LITERALS)) return 0;
+  r->cur.head = next;
+  links[next].leaf_prev = 0;
+  links[p].child_count = count;
+  if (LZW_RARELY(count == 0)) LzwLeafAppendIf(links, &r->cur, p, 1);
+  ULONG c = f + 1;
+  if (LZW_RARELY(first != 0)) {
+    c = first;
+    const BYTE* k = r->at + 2;
+    while (k < r->end) {
+      slot = &e->child[KeyAt(c, *k)];
+      ULONG x = *slot;
+      if (x == 0) break;
+      c = x;
+      k++;
+    }
+    if (k == r->end) {
+      e->matching = 1;
+      e->c = (USHORT)c;
+      e->n = (USHORT)n;
+      r->matching = 1;
+      r->last = r->at;
+      return 0;
+    }
+    r->strings++;
+    r->extra += (ULONG)(k - r->at - 1);
+    Unkey(e, n, p, e->dict.last_byte[n]);
+    LzwStepAttach(links, &r->cur, c, n);
+    if (links[r->cur.head].leaf_prev != 0) r->last = r->at;
+    r->at = k;
+  } else {
+    Unkey(e, n, p, e->dict.last_byte[n]);
+    // Steps 5 and 6 for the literal c: n goes behind the tail of a list
+    // that is not empty, its four fields in one store.
+    links[c].child_count++;
+    ULONG tail = r->cur.tail;
+    uint64_t v = (uint64_t)c | (uint64_t)tail << 48;
+    memcpy(&links[n], &v, sizeof v);
+    links[tail].leaf_next = (USHORT)n;
+    r->cur.tail = n;
+    r->at++;
+  }
+  r->slot = slot;
+  r->ch = c;
+  r->nh = n;
+  return c;
 }
 
 }  // namespace
 
 size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG* codes_out, ULONG* literals_out) {
   LzwLinks* links = e->dict.e;
-  LzwCursor cur = e->dict.cur;
-  CodeWriter w = {e->out, e->out_len, e->half, e->first};
-  size_t i = 0;
+  Writer w = {e->out + e->out_len, e->out + LZW_ENCODE_OUT - 4, e->half, e->first};
+  Run r;
+  r.at = data;
+  r.end = data + size;
+  r.last = size > 0 ? r.end - 1 : data;
+  r.cur = e->dict.cur;
+  r.strings = 0;
+  r.extra = 0;
+  r.matching = 0;
   *codes_out = 0;
   *literals_out = 0;
   if (e->matching) {
     ULONG c = e->c;
-    while (i < size) {
-      ULONG x = e->child[KeyAt(c, data[i])];
+    while (r.at < r.end) {
+      ULONG x = e->child[KeyAt(c, *r.at)];
       if (x == 0) break;
       c = x;
-      i++;
+      r.at++;
     }
-    if (i == size) {
+    if (r.at == r.end) {
       e->c = (USHORT)c;
       return size;
     }
     e->matching = 0;
     ULONG n = e->n;
-    Put(e, &w, c);
+    PutOne(e, &w, c);
     Unkey(e, n, links[n].parent, e->dict.last_byte[n]);
-    LzwStepAttach(links, &cur, c, n);
+    LzwStepAttach(links, &r.cur, c, n);
   }
-  // The pending entry and the code it was made for (its parent).
-  ULONG nh = cur.pending, ch = links[nh].parent;
-  // The loop runs while limit is the piece's size; a step that leaves its
-  // common case sets it to 0.
-  size_t limit = size;
-  if (cur.last_code != LZW_LAST_CODE || cur.head == 0 || nh == 0) limit = 0;
-  // A literal's count never falls below one (it starts there and counts the
-  // entries made from it), so its attach needs no leaf-list step; checked
-  // once here and kept by the recycling below.
+  r.nh = r.cur.pending;
+  r.ch = links[r.nh].parent;
+  r.slot = &e->child[KeyAt(r.ch, r.at < r.end ? *r.at : 0)];
+  // The state the steps take for granted: every code assigned, a leaf list
+  // whose head has no predecessor, a pending entry, and every literal with
+  // a child count of at least one (it starts there and counts the entries
+  // made from it, so it never falls lower; the steps keep it so).
+  if (r.cur.last_code != LZW_LAST_CODE || r.cur.head == 0 || links[r.cur.head].leaf_prev != 0 || r.nh == 0)
+    r.last = data;
   for (ULONG x = 1; x <= LZW_LITERALS; x++)
-    if (links[x].child_count == 0) limit = 0;
-  size_t start = i;
-  // Codes other than literals, and the bytes they cover beyond their first:
-  // counted where such a code is found, which is rare here.
-  ULONG strings = 0, extra = 0;
-  while (i + 1 < limit) {
-    // The entry to recycle: the head of a list of two or more, with no
-    // predecessor.
-    ULONG n = cur.head;
-    ULONG prev = links[n].leaf_prev, next = links[n].leaf_next;
-    if (LZW_RARELY(prev != 0 || next == 0)) break;
-    BYTE f = data[i];
-    // nh's string is ch's and f.
-    e->dict.last_byte[nh] = f;
-    // Unless nh is the entry recycled for the code that names it, which
-    // stays out of the table.
-    if (!LZW_RARELY(nh == ch)) {
-      e->child[KeyAt(ch, f)] = (USHORT)nh;
-      e->hint[ch] = HintOf(nh, f);
-    }
-    ULONG first = e->child[KeyAt((ULONG)f + 1, data[i + 1])];
-#ifdef PF_UNKEY
-    {
-      ULONG ahead = next;
-#if PF_UNKEY > 1
-      ahead = links[ahead].leaf_next;
-#endif
-      __builtin_prefetch(&e->child[KeyAt(links[ahead].parent, e->dict.last_byte[ahead])]);
-    }
-#endif
-#ifdef PF_IN
-    if (i + PF_IN + 1 < size) __builtin_prefetch(&e->child[KeyAt((ULONG)data[i + PF_IN] + 1, data[i + PF_IN + 1])]);
-#endif
-#ifdef PF_MATCH
-    if (i + PF_MATCH + 2 < size) {
-      ULONG y = e->child[KeyAt((ULONG)data[i + PF_MATCH] + 1, data[i + PF_MATCH + 1])];
-      __builtin_prefetch(&e->child[KeyAt(y, data[i + PF_MATCH + 2])]);
-    }
-#endif
-    ULONG p = links[n].parent;
-    USHORT count = (USHORT)(links[p].child_count - 1);
-    // A literal left without children would become a leaf: the general
-    // loop takes over before anything of this code but the key (which it
-    // repeats) is done.
-    if (LZW_RARELY(count == 0 && p <= LZW_LITERALS)) break;
-    cur.head = next;
-    links[next].leaf_prev = 0;
-    links[p].child_count = count;
-    if (LZW_RARELY(count == 0)) LzwLeafAppendIf(links, &cur, p, 1);
-    if (LZW_RARELY(first != 0)) {
-      ULONG c = first;
-      size_t k = i + 2;
-      while (k < size) {
-        ULONG x = e->child[KeyAt(c, data[k])];
-        if (x == 0) break;
-        c = x;
-        k++;
-      }
-      if (k == size) {
-        // The next piece may continue the string.
-        e->matching = 1;
-        e->c = (USHORT)c;
-        e->n = (USHORT)n;
-        i = k;
+    if (links[x].child_count == 0) r.last = data;
+  const BYTE* start = r.at;
+  ULONG c;
+  if (w.half && (c = Step(e, &r)) != 0) PutOne(e, &w, c);
+  if (!w.half) {
+    for (;;) {
+      ULONG a = Step(e, &r);
+      if (a == 0) break;
+      ULONG b = Step(e, &r);
+      if (b == 0) {
+        w.first = a;
+        w.half = 1;
         break;
       }
-      strings++;
-      extra += (ULONG)(k - i - 1);
-      Put(e, &w, c);
-      Unkey(e, n, p, e->dict.last_byte[n]);
-      LzwStepAttach(links, &cur, c, n);
-      ch = c;
-      nh = n;
-      i = k;
-      continue;
+      PutPair(e, &w, a, b);
     }
-    ULONG c = (ULONG)f + 1;
-    Put(e, &w, c);
-    Unkey(e, n, p, e->dict.last_byte[n]);
-    // Steps 5 and 6 for the literal c: n goes behind the tail of a list
-    // that is not empty, its four fields in one store.
-    links[c].child_count++;
-    LzwLinks v = {(USHORT)c, 0, 0, (USHORT)cur.tail};
-    links[n] = v;
-    links[cur.tail].leaf_next = (USHORT)n;
-    cur.tail = n;
-    cur.pending = n;
-    ch = c;
-    nh = n;
-    i++;
   }
-  e->dict.cur = cur;
-  e->out_len = w.len;
+  r.cur.pending = r.nh;
+  e->dict.cur = r.cur;
+  e->out_len = (size_t)(w.at - e->out);
   e->half = w.half;
   e->first = (USHORT)w.first;
-  ULONG codes = (ULONG)(i - start) - extra;
+  ULONG codes = (ULONG)(r.at - start) - r.extra;
   *codes_out = codes;
-  *literals_out = codes - strings;
-  return i;
+  *literals_out = codes - r.strings;
+  return r.matching ? size : (size_t)(r.at - data);
 }
