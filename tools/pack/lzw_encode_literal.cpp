@@ -19,8 +19,6 @@ namespace {
 
 inline ULONG KeyAt(ULONG parent, ULONG byte) { return parent << 8 | byte; }
 
-inline ULONG HintOf(ULONG entry, ULONG byte) { return (byte + 1) << 16 | entry; }
-
 #define LIT_STEP inline __attribute__((always_inline))
 
 // The code writer over the encoder's output buffer. Codes go out in pairs
@@ -53,12 +51,10 @@ LIT_STEP void PutOne(LzwEncoder* e, Writer* w, ULONG c) {
   w->half = 0;
 }
 
-// Removes entry n's key (parent, byte) and its parent's hint where they
-// still name n.
+// Removes entry n's key (parent, byte) where it still names n.
 LIT_STEP void Unkey(LzwEncoder* e, ULONG n, ULONG parent, ULONG byte) {
   ULONG i = KeyAt(parent, byte);
   if (e->child[i] == n) e->child[i] = 0;
-  if (e->hint[parent] == HintOf(n, byte)) e->hint[parent] = 0;
 }
 
 // The loop's state; once the steps are inlined it lives in registers.
@@ -66,10 +62,8 @@ struct Run {
   const BYTE* at;    // the next code's first byte
   const BYTE* last;  // the steps stop before reaching this byte
   const BYTE* end;
-  // The pending entry, the code it was made for (its parent) and the
-  // table slot of its key: that parent and the byte at at.
+  // The pending entry and the code it was made for (its parent).
   ULONG nh, ch;
-  USHORT* slot;
   LzwCursor cur;
   // Codes other than literals and the bytes they cover beyond their
   // first, counted where such a code is found, which is rare here.
@@ -92,11 +86,9 @@ LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
   ULONG nh = r->nh, ch = r->ch;
   e->dict.last_byte[nh] = (BYTE)f;
   if (!LZW_RARELY(nh == ch)) {
-    *r->slot = (USHORT)nh;
-    e->hint[ch] = HintOf(nh, f);
+    e->child[KeyAt(ch, f)] = (USHORT)nh;
   }
-  USHORT* slot = &e->child[KeyAt(f + 1, r->at[1])];
-  ULONG first = *slot;
+  ULONG first = e->child[KeyAt(f + 1, r->at[1])];
   ULONG p = links[n].parent;
   USHORT count = (USHORT)(links[p].child_count - 1);
   // A literal left without children would become a leaf.
@@ -110,8 +102,7 @@ LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
     c = first;
     const BYTE* k = r->at + 2;
     while (k < r->end) {
-      slot = &e->child[KeyAt(c, *k)];
-      ULONG x = *slot;
+      ULONG x = e->child[KeyAt(c, *k)];
       if (x == 0) break;
       c = x;
       k++;
@@ -142,7 +133,6 @@ LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
     r->cur.tail = n;
     r->at++;
   }
-  r->slot = slot;
   r->ch = c;
   r->nh = n;
   return c;
@@ -183,7 +173,6 @@ size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG
   }
   r.nh = r.cur.pending;
   r.ch = links[r.nh].parent;
-  r.slot = &e->child[KeyAt(r.ch, r.at < r.end ? *r.at : 0)];
   // The state the steps take for granted: every code assigned, a leaf list
   // whose head has no predecessor, a pending entry, and every literal with
   // a child count of at least one (it starts there and counts the entries
@@ -208,6 +197,7 @@ size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG
       PutPair(e, &w, a, b);
     }
   }
+  memset(e->hint, 0, sizeof e->hint);
   r.cur.pending = r.nh;
   e->dict.cur = r.cur;
   e->out_len = (size_t)(w.at - e->out);
