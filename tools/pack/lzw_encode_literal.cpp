@@ -51,18 +51,6 @@ LIT_STEP void PutOne(LzwEncoder* e, Writer* w, ULONG c) {
   w->half = 0;
 }
 
-// The loop's state; once the steps are inlined it lives in registers.
-struct Run {
-  const BYTE* at;    // the next code's first byte
-  const BYTE* last;  // the steps stop before reaching this byte
-  const BYTE* end;
-  LzwCursor cur;
-  // Codes other than literals and the bytes they cover beyond their
-  // first, counted where such a code is found, which is rare here.
-  ULONG strings, extra;
-  int matching;  // stopped inside a string that the next piece may go on with
-};
-
 // Unkeys the recycled entry n: its key is (parent, byte). Every entry
 // recycled here was made and keyed in this stream (all codes are
 // assigned), and a key is only ever entered where the search for a longer
@@ -72,15 +60,22 @@ struct Run {
 // clear without the load.
 LIT_STEP void Unkey(LzwEncoder* e, ULONG parent, ULONG byte) { e->child[KeyAt(parent, byte)] = 0; }
 
-// Keys n, made for c, as the pending entry whose last byte is the one at
-// at: its slot in the table, the slot the search for c's string stopped at.
-LIT_STEP void KeyPending(LzwEncoder* e, Run* r, ULONG slot, ULONG n) {
-  e->dict.last_byte[n] = r->at[0];
-  e->child[slot] = (USHORT)n;
-}
+// The loop's state; once the steps are inlined it lives in registers.
+struct Run {
+  const BYTE* at;    // the next code's first byte
+  const BYTE* last;  // the steps stop before reaching this byte
+  const BYTE* end;
+  // The pending entry and the code it was made for (its parent).
+  ULONG nh, ch;
+  LzwCursor cur;
+  // Codes other than literals and the bytes they cover beyond their
+  // first, counted where such a code is found, which is rare here.
+  ULONG strings, extra;
+  int matching;  // stopped inside a string that the next piece may go on with
+};
 
-// One code, its pending entry keyed already: returns it, or 0 where the
-// common case ends with nothing done.
+// One code: returns it, or 0 where the common case ends, with nothing done
+// but the pending entry's key (which the general loop repeats as it is).
 LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
   LzwLinks* links = e->dict.e;
   // The entry to recycle: the head, with a successor (the head never has a
@@ -89,29 +84,28 @@ LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
   ULONG next = links[n].leaf_next;
   if (LZW_RARELY(next == 0 || r->at >= r->last)) return 0;
   ULONG f = r->at[0];
-  ULONG slot = KeyAt(f + 1, r->at[1]);
-  ULONG first = e->child[slot];
+  // nh's string is ch's and f; the entry recycled for the code that names
+  // it stays out of the table.
+  ULONG nh = r->nh, ch = r->ch;
+  e->dict.last_byte[nh] = (BYTE)f;
+  if (!LZW_RARELY(nh == ch)) {
+    e->child[KeyAt(ch, f)] = (USHORT)nh;
+  }
+  ULONG first = e->child[KeyAt(f + 1, r->at[1])];
   ULONG p = links[n].parent;
   USHORT count = (USHORT)(links[p].child_count - 1);
-  if (LZW_RARELY(count == 0)) {
-    // A literal left without children would become a leaf.
-    if (p <= LZW_LITERALS) return 0;
-    r->cur.head = next;
-    links[next].leaf_prev = 0;
-    links[p].child_count = 0;
-    LzwLeafAppendIf(links, &r->cur, p, 1);
-  } else {
-    r->cur.head = next;
-    links[next].leaf_prev = 0;
-    links[p].child_count = count;
-  }
+  // A literal left without children would become a leaf.
+  if (LZW_RARELY(count == 0 && p <= LZW_LITERALS)) return 0;
+  r->cur.head = next;
+  links[next].leaf_prev = 0;
+  links[p].child_count = count;
+  if (LZW_RARELY(count == 0)) LzwLeafAppendIf(links, &r->cur, p, 1);
   ULONG c = f + 1;
   if (LZW_RARELY(first != 0)) {
     c = first;
     const BYTE* k = r->at + 2;
     while (k < r->end) {
-      slot = KeyAt(c, *k);
-      ULONG x = e->child[slot];
+      ULONG x = e->child[KeyAt(c, *k)];
       if (x == 0) break;
       c = x;
       k++;
@@ -130,22 +124,20 @@ LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
     LzwStepAttach(links, &r->cur, c, n);
     if (links[r->cur.head].leaf_prev != 0) r->last = r->at;
     r->at = k;
-    // The entry recycled for the code that names it stays out of the table.
-    if (n != c) KeyPending(e, r, slot, n);
-    return c;
+  } else {
+    Unkey(e, p, e->dict.last_byte[n]);
+    // Steps 5 and 6 for the literal c: n goes behind the tail of a list
+    // that is not empty, its four fields in one store.
+    links[c].child_count++;
+    ULONG tail = r->cur.tail;
+    uint64_t v = (uint64_t)c | (uint64_t)tail << 48;
+    memcpy(&links[n], &v, sizeof v);
+    links[tail].leaf_next = (USHORT)n;
+    r->cur.tail = n;
+    r->at++;
   }
-  Unkey(e, p, e->dict.last_byte[n]);
-  // Steps 5 and 6 for the literal c: n goes behind the tail of a list
-  // that is not empty, its four fields in one store.
-  links[c].child_count++;
-  ULONG tail = r->cur.tail;
-  uint64_t v = (uint64_t)c | (uint64_t)tail << 48;
-  memcpy(&links[n], &v, sizeof v);
-  links[tail].leaf_next = (USHORT)n;
-  r->cur.tail = n;
-  r->cur.pending = n;
-  r->at++;
-  KeyPending(e, r, slot, n);
+  r->ch = c;
+  r->nh = n;
   return c;
 }
 
@@ -183,16 +175,16 @@ size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG
     if (e->child[KeyAt(parent, byte)] == n) e->child[KeyAt(parent, byte)] = 0;
     LzwStepAttach(links, &r.cur, c, n);
   }
+  r.nh = r.cur.pending;
+  r.ch = links[r.nh].parent;
   // The state the steps take for granted: every code assigned, a leaf list
   // whose head has no predecessor, a pending entry, and every literal with
   // a child count of at least one (it starts there and counts the entries
   // made from it, so it never falls lower; the steps keep it so).
-  ULONG pending = r.cur.pending, parent = links[pending].parent;
-  if (r.cur.last_code != LZW_LAST_CODE || r.cur.head == 0 || links[r.cur.head].leaf_prev != 0 || pending == 0)
+  if (r.cur.last_code != LZW_LAST_CODE || r.cur.head == 0 || links[r.cur.head].leaf_prev != 0 || r.nh == 0)
     r.last = data;
   for (ULONG x = 1; x <= LZW_LITERALS; x++)
     if (links[x].child_count == 0) r.last = data;
-  if (r.at < r.last && pending != parent) KeyPending(e, &r, KeyAt(parent, r.at[0]), pending);
   const BYTE* start = r.at;
   ULONG c;
   if (w.half && (c = Step(e, &r)) != 0) PutOne(e, &w, c);
@@ -210,6 +202,7 @@ size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG
     }
   }
   memset(e->hint, 0, sizeof e->hint);
+  r.cur.pending = r.nh;
   e->dict.cur = r.cur;
   e->out_len = (size_t)(w.at - e->out);
   e->half = w.half;
