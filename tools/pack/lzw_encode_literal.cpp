@@ -94,12 +94,18 @@ LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
   ULONG first = e->child[KeyAt(f + 1, r->at[1])];
   ULONG p = links[n].parent;
   USHORT count = (USHORT)(links[p].child_count - 1);
-  // A literal left without children would become a leaf.
-  if (LZW_RARELY(count == 0 && p <= LZW_LITERALS)) return 0;
-  r->cur.head = next;
-  links[next].leaf_prev = 0;
-  links[p].child_count = count;
-  if (LZW_RARELY(count == 0)) LzwLeafAppendIf(links, &r->cur, p, 1);
+  if (LZW_RARELY(count == 0)) {
+    // A literal left without children would become a leaf.
+    if (p <= LZW_LITERALS) return 0;
+    r->cur.head = next;
+    links[next].leaf_prev = 0;
+    links[p].child_count = 0;
+    LzwLeafAppendIf(links, &r->cur, p, 1);
+  } else {
+    r->cur.head = next;
+    links[next].leaf_prev = 0;
+    links[p].child_count = count;
+  }
   ULONG c = f + 1;
   if (LZW_RARELY(first != 0)) {
     c = first;
