@@ -214,6 +214,62 @@ TEST_P(RoundTrip, EncoderOutputDecodesBackByteForByte) {
   }
 }
 
+void AppendCodes(void* ctx, const BYTE* bytes, size_t count) {
+  std::vector<uint8_t>* out = (std::vector<uint8_t>*)ctx;
+  out->insert(out->end(), bytes, bytes + count);
+}
+
+// The stream of data fed in pieces: the first piece's size, then pieces
+// of the second size (0: all the rest at once).
+std::vector<uint8_t> EncodeInPieces(const std::vector<uint8_t>& data, size_t first, size_t rest) {
+  std::vector<uint8_t> out;
+  LzwEncoderInit(&g_encoder);
+  LzwEncodeBegin(&g_encoder, AppendCodes, &out);
+  for (size_t at = 0, piece = first; at < data.size(); at += piece, piece = rest ? rest : data.size()) {
+    if (piece > data.size() - at) piece = data.size() - at;
+    LzwEncodeFeed(&g_encoder, data.data() + at, piece);
+  }
+  LzwEncodeEnd(&g_encoder);
+  return out;
+}
+
+TEST(EncodeInPieces, WritesTheStreamOfTheWholeFedAtOnce) {
+  // Fed at once, the encoder runs its general loop only; fed in pieces, it
+  // takes its loop for data of nearly only literal codes from the second
+  // piece on, as long as the pieces before were such data. That loop
+  // leaves its common case for the general steps: a piece that ends inside
+  // a string or a pair of codes, a code naming the entry recycled for it,
+  // a parent left without children, the leaf list down to one entry in a
+  // long run of one byte, a dictionary still filling, a small last piece.
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> data;
+    size_t first, rest;
+  };
+  std::vector<Case> cases;
+  std::vector<uint8_t> random = RandomBytes(1 << 20, 51);
+  cases.push_back({"random in pieces of 64 KiB", random, 65536, 65536});
+  cases.push_back({"random in odd pieces", random, 20011, 20011});
+  cases.push_back({"random after a piece that fills a quarter of the dictionary", random, 1000, 65536});
+  std::vector<uint8_t> run = RandomBytes(65536, 52);
+  run.insert(run.end(), 8 << 20, 0x41);
+  std::vector<uint8_t> after = RandomBytes(300000, 53);
+  run.insert(run.end(), after.begin(), after.end());
+  cases.push_back({"random, then a run of one byte in the same piece", run, 65536, 0});
+  std::vector<uint8_t> turns;
+  for (int k = 0; k < 9; k++) {
+    std::vector<uint8_t> part = k % 3 == 0 ? RandomBytes(150000, 54 + k)
+                              : k % 3 == 1 ? TextLike(150000, 54 + k)
+                                           : std::vector<uint8_t>(150000, 0);
+    turns.insert(turns.end(), part.begin(), part.end());
+  }
+  cases.push_back({"random, text and zeros in turn", turns, 65536, 65536});
+  for (const Case& c : cases) {
+    std::vector<uint8_t> whole = encode(c.data);
+    EXPECT_TRUE(EncodeInPieces(c.data, c.first, c.rest) == whole) << c.name;
+  }
+}
+
 TEST_P(RoundTrip, CodesNamingTheirOwnRecycledEntryOccurAndDecode) {
   // Code-like data recycles the dictionary often enough that a code names
   // the very entry recycled for it; the plain decoding counts those.

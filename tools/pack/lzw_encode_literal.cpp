@@ -21,6 +21,8 @@ inline ULONG KeyAt(ULONG parent, ULONG byte) { return parent << 8 | byte; }
 
 #define LIT_STEP inline __attribute__((always_inline))
 
+enum { LITERAL_LOOP_MIN = 16384 };
+
 // The code writer over the encoder's output buffer. Codes go out in pairs
 // of three bytes, written as one four-byte store; half and first hold a
 // code still waiting for its partner.
@@ -162,6 +164,9 @@ size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG
   r.matching = 0;
   *codes_out = 0;
   *literals_out = 0;
+  // A small piece is left to the general loop: the setup and the clearing
+  // of the hints would cost more than the loop saves.
+  if (size < LITERAL_LOOP_MIN) return 0;
   if (e->matching) {
     ULONG c = e->c;
     while (r.at < r.end) {
