@@ -1,35 +1,37 @@
 // The encoder's loop for data that does not compress, where nearly every
-// code is a literal. It runs the same steps in the same order as the
-// general loop in lzw_encode.cpp and writes the same codes; only the
-// common case of each step is written out for this data:
-// - the code held for its attach is a literal (never a leaf);
-// - the recycled entry is the head of a leaf list of two or more, whose
-//   parent keeps a child: the list works as a queue;
-// - the pending entry is neither entry 0 nor the code it is keyed under.
-// Anything else (an empty or one-entry list, a code equal to the entry
-// recycled for it, a run of one byte, a parent that becomes a leaf) goes
-// through the dictionary's general steps, which do exactly what the decoder
-// does. The cursor, the code writer's state and the counts stay in
-// registers for the whole piece.
+// code is a literal. It runs the general loop's steps (lzw_encode.cpp) in
+// the same order and writes the same codes, with the common case of each
+// step written out for this data: the recycled entry is the head of the
+// leaf list, which works as a queue; its parent, a literal, keeps other
+// children; the code is a literal, so its attach needs no leaf-list step.
+// A code for a longer string and a parent left without children take the
+// dictionary's general steps inside the loop. Anything rarer (a leaf list
+// of one entry, a literal left without children, a dictionary still
+// filling, the piece's last byte) stops the loop between two codes, and the
+// general loop goes on from there.
+//
+// The loop keeps no hints: it clears them all before the general loop
+// reads them again (a cleared hint is always right).
 #include "lzw_encode_literal.h"
 
 #include <string.h>
 
 namespace {
 
-inline ULONG KeyAt(ULONG parent, ULONG byte) { return parent << 8 | byte; }
-
 #define LIT_STEP inline __attribute__((always_inline))
 
+// Smaller pieces go to the general loop: the setup here and the clearing
+// of the hints would cost more than the loop saves.
 enum { LITERAL_LOOP_MIN = 16384 };
 
-// The code writer over the encoder's output buffer. Codes go out in pairs
-// of three bytes, written as one four-byte store; half and first hold a
-// code still waiting for its partner.
+inline ULONG KeyAt(ULONG parent, ULONG byte) { return parent << 8 | byte; }
+
+// The code writer over the encoder's output buffer: pairs of codes as one
+// four-byte store of which three bytes count.
 struct Writer {
   BYTE* at;
-  BYTE* stop;  // beyond this a four-byte store would leave the buffer
-  int half;
+  BYTE* stop;  // past this a four-byte store would leave the buffer
+  int half;    // first holds a code waiting for its partner
   ULONG first;
 };
 
@@ -53,46 +55,43 @@ LIT_STEP void PutOne(LzwEncoder* e, Writer* w, ULONG c) {
   w->half = 0;
 }
 
-// Unkeys the recycled entry n: its key is (parent, byte). Every entry
-// recycled here was made and keyed in this stream (all codes are
-// assigned), and a key is only ever entered where the search for a longer
-// string has just found none: so the slot holds n, or nothing where n was
-// the entry recycled for the code that named it and never keyed (no entry
-// can have it as parent). Clearing it is the general step's conditional
-// clear without the load.
+// Unkeys a recycled entry whose key is (parent, byte), without reading the
+// slot first as the general step does. Every code is assigned, so the entry
+// was made and keyed in this stream, and a key is only ever entered into a
+// slot that the search for a longer string has just found empty: the slot
+// holds the entry, or nothing where the entry was recycled for the code
+// naming it and so never keyed (no entry can have that one as parent).
 LIT_STEP void Unkey(LzwEncoder* e, ULONG parent, ULONG byte) { e->child[KeyAt(parent, byte)] = 0; }
 
-// The loop's state; once the steps are inlined it lives in registers.
+// The loop's state; with the steps inlined it lives in registers.
 struct Run {
   const BYTE* at;    // the next code's first byte
   const BYTE* last;  // the steps stop before reaching this byte
   const BYTE* end;
-  // The pending entry and the code it was made for (its parent).
-  ULONG nh, ch;
+  ULONG nh, ch;  // the pending entry and the code it was made for
   LzwCursor cur;
   // Codes other than literals and the bytes they cover beyond their
-  // first, counted where such a code is found, which is rare here.
+  // first: counted where such a code is found, which is rare here.
   ULONG strings, extra;
   int matching;  // stopped inside a string that the next piece may go on with
 };
 
-// One code: returns it, or 0 where the common case ends, with nothing done
-// but the pending entry's key (which the general loop repeats as it is).
+// One code: returns it, or 0 where the common case ends with nothing done
+// but the pending entry's key, which the general loop enters again as it
+// is.
 LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
   LzwLinks* links = e->dict.e;
-  // The entry to recycle: the head, with a successor (the head never has a
-  // predecessor here).
+  // The entry to recycle: the head (which never has a predecessor here),
+  // with a successor.
   ULONG n = r->cur.head;
   ULONG next = links[n].leaf_next;
   if (LZW_RARELY(next == 0 || r->at >= r->last)) return 0;
   ULONG f = r->at[0];
-  // nh's string is ch's and f; the entry recycled for the code that names
+  // nh's string is ch's and f; an entry recycled for the code that names
   // it stays out of the table.
   ULONG nh = r->nh, ch = r->ch;
   e->dict.last_byte[nh] = (BYTE)f;
-  if (!LZW_RARELY(nh == ch)) {
-    e->child[KeyAt(ch, f)] = (USHORT)nh;
-  }
+  if (!LZW_RARELY(nh == ch)) e->child[KeyAt(ch, f)] = (USHORT)nh;
   ULONG first = e->child[KeyAt(f + 1, r->at[1])];
   ULONG p = links[n].parent;
   USHORT count = (USHORT)(links[p].child_count - 1);
@@ -134,8 +133,8 @@ LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
     r->at = k;
   } else {
     Unkey(e, p, e->dict.last_byte[n]);
-    // Steps 5 and 6 for the literal c: n goes behind the tail of a list
-    // that is not empty, its four fields in one store.
+    // n goes behind the tail of a list that is not empty, its four fields
+    // in one store.
     links[c].child_count++;
     ULONG tail = r->cur.tail;
     uint64_t v = (uint64_t)c | (uint64_t)tail << 48;
@@ -152,21 +151,19 @@ LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
 }  // namespace
 
 size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG* codes_out, ULONG* literals_out) {
+  *codes_out = 0;
+  *literals_out = 0;
+  if (size < LITERAL_LOOP_MIN) return 0;
   LzwLinks* links = e->dict.e;
   Writer w = {e->out + e->out_len, e->out + LZW_ENCODE_OUT - 4, e->half, e->first};
   Run r;
   r.at = data;
   r.end = data + size;
-  r.last = size > 0 ? r.end - 1 : data;
+  r.last = r.end - 1;
   r.cur = e->dict.cur;
   r.strings = 0;
   r.extra = 0;
   r.matching = 0;
-  *codes_out = 0;
-  *literals_out = 0;
-  // A small piece is left to the general loop: the setup and the clearing
-  // of the hints would cost more than the loop saves.
-  if (size < LITERAL_LOOP_MIN) return 0;
   if (e->matching) {
     ULONG c = e->c;
     while (r.at < r.end) {
@@ -179,19 +176,20 @@ size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG
       e->c = (USHORT)c;
       return size;
     }
+    // The entry may be a new one, never keyed: the general unkeying.
     e->matching = 0;
     ULONG n = e->n;
     PutOne(e, &w, c);
-    ULONG parent = links[n].parent, byte = e->dict.last_byte[n];
-    if (e->child[KeyAt(parent, byte)] == n) e->child[KeyAt(parent, byte)] = 0;
+    ULONG slot = KeyAt(links[n].parent, e->dict.last_byte[n]);
+    if (e->child[slot] == n) e->child[slot] = 0;
     LzwStepAttach(links, &r.cur, c, n);
   }
   r.nh = r.cur.pending;
   r.ch = links[r.nh].parent;
-  // The state the steps take for granted: every code assigned, a leaf list
-  // whose head has no predecessor, a pending entry, and every literal with
-  // a child count of at least one (it starts there and counts the entries
-  // made from it, so it never falls lower; the steps keep it so).
+  // What the steps take for granted: every code assigned, a head without a
+  // predecessor, a pending entry, and no literal without children (its
+  // count starts at one and counts the entries made from it, so it never
+  // falls lower, and the steps stop before it would).
   if (r.cur.last_code != LZW_LAST_CODE || r.cur.head == 0 || links[r.cur.head].leaf_prev != 0 || r.nh == 0)
     r.last = data;
   for (ULONG x = 1; x <= LZW_LITERALS; x++)
