@@ -35,7 +35,9 @@ static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG n) 
   ULONG parent = e->dict.e[n].parent, byte = e->dict.last_byte[n];
   ULONG i = KeyOf(parent, byte);
   if (e->child[i] == n) e->child[i] = 0;
-  if (e->hint[parent] == ((byte + 1) << 16 | n)) e->hint[parent] = 0;
+  // Whether the hint names n is a toss-up: a store either way, no branch.
+  uint32_t h = e->hint[parent];
+  e->hint[parent] = LzwPick(h == ((byte + 1) << 16 | n), 0, h);
 }
 
 // The child of parent with last byte byte, 0 for none. With kHint the
