@@ -53,10 +53,16 @@ static inline ULONG Child(LzwEncoder* e, ULONG parent, ULONG byte) {
   return x;
 }
 
+// Every key in the table belongs to an assigned entry: unkeying those
+// empties it and the hints.
+static void UnkeyAll(LzwEncoder* e) {
+  for (ULONG x = LZW_FIRST_ENTRY; x <= e->dict.cur.last_code; x++) Unkey(e, x);
+}
+
 void LzwEncoderInit(LzwEncoder* e) {
-  memset(e->child, 0, sizeof e->child);
-  memset(e->hint, 0, sizeof e->hint);
-  memset(&e->dict, 0, sizeof e->dict);
+  // A fresh encoder lies in zero-filled memory, which is left untouched
+  // here: the table's pages take memory only for the rows in use.
+  if (e->used) UnkeyAll(e);
   LzwReset(&e->dict);
   e->matching = 0;
   e->half = 0;
@@ -87,9 +93,9 @@ static inline void PutCode(LzwEncoder* e, ULONG code) {
 }
 
 void LzwEncodeBegin(LzwEncoder* e, void (*flush)(void* ctx, const BYTE* bytes, size_t count), void* ctx) {
-  // Every key in the table belongs to an assigned entry: unkeying those
-  // empties it (2 MiB are not cleared again for each small file).
-  for (ULONG x = LZW_FIRST_ENTRY; x <= e->dict.cur.last_code; x++) Unkey(e, x);
+  // 2 MiB are not cleared again for each small file.
+  UnkeyAll(e);
+  e->used = 1;
   LzwReset(&e->dict);
   e->matching = 0;
   e->literal_path = 0;
