@@ -66,8 +66,9 @@ LIT_STEP void Unkey(LzwEncoder* e, ULONG parent, ULONG byte) { e->child[KeyAt(pa
 // The loop's state; with the steps inlined it lives in registers.
 struct Run {
   const BYTE* at;    // the next code's first byte
-  const BYTE* last;  // the steps stop before reaching this byte
-  const BYTE* end;
+  // The steps stop before reaching this byte: the piece's last one, or
+  // an earlier one where a step asks the loop to stop.
+  const BYTE* last;
   ULONG nh, ch;  // the pending entry and the code it was made for
   LzwCursor cur;
   // Codes other than literals and the bytes they cover beyond their
@@ -111,13 +112,14 @@ LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
   if (LZW_RARELY(first != 0)) {
     c = first;
     const BYTE* k = r->at + 2;
-    while (k < r->end) {
+    const BYTE* end = r->last + 1;
+    while (k < end) {
       ULONG x = e->child[KeyAt(c, *k)];
       if (x == 0) break;
       c = x;
       k++;
     }
-    if (k == r->end) {
+    if (k == end) {
       e->matching = 1;
       e->c = (USHORT)c;
       e->n = (USHORT)n;
@@ -158,21 +160,20 @@ size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG
   Writer w = {e->out + e->out_len, e->out + LZW_ENCODE_OUT - 4, e->half, e->first};
   Run r;
   r.at = data;
-  r.end = data + size;
-  r.last = r.end - 1;
+  r.last = data + size - 1;
   r.cur = e->dict.cur;
   r.strings = 0;
   r.extra = 0;
   r.matching = 0;
   if (e->matching) {
     ULONG c = e->c;
-    while (r.at < r.end) {
+    while (r.at < data + size) {
       ULONG x = e->child[KeyAt(c, *r.at)];
       if (x == 0) break;
       c = x;
       r.at++;
     }
-    if (r.at == r.end) {
+    if (r.at == data + size) {
       e->c = (USHORT)c;
       return size;
     }
