@@ -27,7 +27,7 @@ static inline ULONG KeyOf(ULONG parent, ULONG byte) { return parent << 8 | byte;
 // its last byte.
 static inline __attribute__((always_inline)) void Key(LzwEncoder* e, ULONG entry, ULONG parent, ULONG byte) {
   e->child[KeyOf(parent, byte)] = (USHORT)entry;
-  e->hint[parent] = (byte + 1) << 16 | entry;
+  e->hint[parent] = (USHORT)entry;
 }
 
 // Removes the key of entry n, about to be recycled (or new, and then never
@@ -37,8 +37,8 @@ static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG n) 
   ULONG i = KeyOf(parent, byte);
   if (e->child[i] == n) e->child[i] = 0;
   // Whether the hint names n is a toss-up: a store either way, no branch.
-  uint32_t h = e->hint[parent];
-  e->hint[parent] = LzwPick(h == ((byte + 1) << 16 | n), 0, h);
+  ULONG h = e->hint[parent];
+  e->hint[parent] = (USHORT)LzwPick(h == n, 0, h);
 }
 
 // The child of parent with last byte byte, 0 for none. With kHint the
@@ -47,10 +47,12 @@ static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG n) 
 template <int kHint>
 static inline ULONG Child(LzwEncoder* e, ULONG parent, ULONG byte) {
   if (!kHint) return e->child[KeyOf(parent, byte)];
-  uint32_t h = e->hint[parent];
-  if ((h >> 16) == byte + 1) return h & 0xFFFF;
+  ULONG h = e->hint[parent];
+  // The check of the last byte is off the string's chain of loads: the
+  // next step's hint is read on the predicted branch while it completes.
+  if (h != 0 && e->dict.last_byte[h] == byte) return h;
   ULONG x = e->child[KeyOf(parent, byte)];
-  if (x != 0) e->hint[parent] = (byte + 1) << 16 | x;
+  if (x != 0) e->hint[parent] = (USHORT)x;
   return x;
 }
 

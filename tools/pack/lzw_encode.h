@@ -22,11 +22,14 @@ struct LzwEncoder {
   // probing, and an entry leaves with one store. Of its 2 MiB only the
   // rows of parents in use are touched, much as a hash table's slots.
   USHORT child[LZW_ENTRIES << 8];
-  // Per parent, one of its children: (last byte + 1) << 16 | child, 0 for
-  // none; always a child the table holds. Where strings repeat, the next
-  // step is nearly always the child taken last time, and these 16 KiB stay
-  // in the first-level cache while the rows do not.
-  uint32_t hint[LZW_ENTRIES];
+  // Per parent, one of its children, 0 for none; always a child the table
+  // holds, so the child's last byte in the dictionary tells whether it is
+  // the one sought. Where strings repeat, the next step is nearly always the
+  // child taken last time, and these 8 KiB stay in the first-level cache
+  // while the rows do not. That cache is what the search waits on: with
+  // hints of 32 KiB it ran a tenth slower than with 16, so the hint is the
+  // bare entry and not a tagged word.
+  USHORT hint[LZW_ENTRIES];
   int used;  // a stream has been begun: the table may hold keys
   // The code being matched when the input ran out, and the entry chosen
   // for it.
