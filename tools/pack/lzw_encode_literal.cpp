@@ -136,11 +136,11 @@ LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
   } else {
     Unkey(e, p, e->dict.last_byte[n]);
     // n goes behind the tail of a list that is not empty, its four fields
-    // in one store.
+    // set at once.
     links[c].child_count++;
     ULONG tail = r->cur.tail;
-    uint64_t v = (uint64_t)c | (uint64_t)tail << 48;
-    memcpy(&links[n], &v, sizeof v);
+    LzwLinks v = {(USHORT)c, 0, 0, (USHORT)tail};
+    links[n] = v;
     links[tail].leaf_next = (USHORT)n;
     r->cur.tail = n;
     r->at++;
