@@ -293,6 +293,42 @@ TEST(Interrupt, CtrlCOrEndRequestDuringALongRestoreEndsWithExitCode3) {
   }
 }
 
+// The target directory renamed while workers decode the later entries into
+// files beside their targets: the restore stops (the directory is gone)
+// and none of the workers' files is left, in the renamed directory or
+// anywhere else.
+TEST(Interrupt, ATargetDirectoryRenamedMidRunKeepsNoWorkerFile) {
+  Scratch s;
+  s.write("long.dat", as_string(BinaryLike(4 << 20, 6)));
+  std::vector<std::string> args = {"p.pak"};
+  for (int i = 0; i < 16; i++) {
+    std::string name = "f" + std::to_string(i) + ".dat";
+    link(s.path("long.dat").c_str(), s.path(name).c_str());
+    args.push_back(name);
+  }
+  ASSERT_EQ(Pack(s, args), 0);
+  mkdir(s.path("out").c_str(), 0755);
+  ProcOptions opt;
+  opt.interrupt_when = "- C:\\out\\f2.dat";
+  opt.when_seen = [&s] { rename(s.path("out").c_str(), s.path("moved").c_str()); };
+  opt.timeout_seconds = 120;
+  ProcResult r = Unpack(s, {"C:\\p.pak", "C:\\out"}, false, opt);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 4) << r.err;
+  EXPECT_EQ(r.out.find("f15.dat"), std::string::npos) << r.out;
+  ASSERT_TRUE(s.exists("moved"));
+  for (const std::string& dir : {s.root, s.path("moved")}) {
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr) << dir;
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      EXPECT_NE(name.compare(0, 2, "~U"), 0) << dir << "/" << name;
+      EXPECT_NE(name.compare(0, 3, ".~L"), 0) << dir << "/" << name;
+    }
+    closedir(d);
+  }
+}
+
 // A tiny file system in a private mount namespace: message 112, exit
 // code 4, the partial file deleted.
 TEST(FullDisk, ShortWriteIsMessage112AndThePartialFileGoes) {
