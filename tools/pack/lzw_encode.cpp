@@ -35,7 +35,9 @@ static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG n) 
   ULONG parent = e->dict.e[n].parent, byte = e->dict.last_byte[n];
   ULONG i = KeyOf(parent, byte);
   if (e->child[i] == n) e->child[i] = 0;
-  if (e->hint[parent] == ((byte + 1) << 16 | n)) e->hint[parent] = 0;
+  // Whether the hint names n is a toss-up: a store either way, no branch.
+  uint32_t h = e->hint[parent];
+  e->hint[parent] = LzwPick(h == ((byte + 1) << 16 | n), 0, h);
 }
 
 // The child of parent with last byte byte, 0 for none. With kHint the
@@ -51,10 +53,16 @@ static inline ULONG Child(LzwEncoder* e, ULONG parent, ULONG byte) {
   return x;
 }
 
+// Every key in the table belongs to an assigned entry: unkeying those
+// empties it and the hints.
+static void UnkeyAll(LzwEncoder* e) {
+  for (ULONG x = LZW_FIRST_ENTRY; x <= e->dict.cur.last_code; x++) Unkey(e, x);
+}
+
 void LzwEncoderInit(LzwEncoder* e) {
-  memset(e->child, 0, sizeof e->child);
-  memset(e->hint, 0, sizeof e->hint);
-  memset(&e->dict, 0, sizeof e->dict);
+  // A fresh encoder lies in zero-filled memory, which is left untouched
+  // here: the table's pages take memory only for the rows in use.
+  if (e->used) UnkeyAll(e);
   LzwReset(&e->dict);
   e->matching = 0;
   e->half = 0;
@@ -85,9 +93,9 @@ static inline void PutCode(LzwEncoder* e, ULONG code) {
 }
 
 void LzwEncodeBegin(LzwEncoder* e, void (*flush)(void* ctx, const BYTE* bytes, size_t count), void* ctx) {
-  // Every key in the table belongs to an assigned entry: unkeying those
-  // empties it (2 MiB are not cleared again for each small file).
-  for (ULONG x = LZW_FIRST_ENTRY; x <= e->dict.cur.last_code; x++) Unkey(e, x);
+  // 2 MiB are not cleared again for each small file.
+  UnkeyAll(e);
+  e->used = 1;
   LzwReset(&e->dict);
   e->matching = 0;
   e->literal_path = 0;

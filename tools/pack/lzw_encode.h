@@ -27,6 +27,7 @@ struct LzwEncoder {
   // step is nearly always the child taken last time, and these 16 KiB stay
   // in the first-level cache while the rows do not.
   uint32_t hint[LZW_ENTRIES];
+  int used;  // a stream has been begun: the table may hold keys
   // The code being matched when the input ran out, and the entry chosen
   // for it.
   int matching;
@@ -42,7 +43,8 @@ struct LzwEncoder {
   void* ctx;
 };
 
-// Prepares an encoder for its first stream.
+// Prepares an encoder for its first stream: one in zero-filled memory
+// (static storage, calloc), or one used before.
 void LzwEncoderInit(LzwEncoder* e);
 
 // One stream: Begin, any number of Feed calls, End (the end code, then the

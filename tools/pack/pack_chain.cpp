@@ -125,7 +125,12 @@ static void MakeEntry(ChainPool* pool, const PackInput& in, ChainRecord* r, LzwE
 
 static void* Worker(void* arg) {
   ChainPool* pool = (ChainPool*)arg;
-  LzwEncoder* enc = new LzwEncoder;
+  // Zero-filled memory of its own (2 MiB: mapped untouched, not cleared).
+  LzwEncoder* enc = (LzwEncoder*)calloc(1, sizeof(LzwEncoder));
+  if (enc == NULL) {
+    fprintf(stderr, "pack: out of memory\n");
+    abort();
+  }
   LzwEncoderInit(enc);
   BYTE* piece = new BYTE[PACK_READ_PIECE];
   const size_t count = pool->inputs->size(), slots = pool->records.size();
@@ -157,7 +162,7 @@ static void* Worker(void* arg) {
     MakeEntry(pool, (*pool->inputs)[j], made, enc, piece, &unsent);
   }
   delete[] piece;
-  delete enc;
+  free(enc);
   return NULL;
 }
 

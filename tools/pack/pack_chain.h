@@ -24,10 +24,10 @@ struct ChainEntry {
 };
 
 enum {
-  // Each worker holds about 600 KiB (its encoder and its read piece): 12
-  // of them and the records keep the packer near 11 MiB resident, well
-  // under 16 MiB, on a machine of any size.
-  CHAIN_MAX_WORKERS = 12,
+  // Each worker holds about 2.2 MiB (its encoder's table of children and
+  // its read piece): 5 of them and the records keep the packer near 15 MiB
+  // resident, under 16 MiB, on a machine of any size.
+  CHAIN_MAX_WORKERS = 5,
   // Entries held per worker (made, or being made, ahead of the writer).
   CHAIN_ENTRIES_PER_WORKER = 2,
   // Codes of an entry held in memory; the rest go to its temporary file
