@@ -126,13 +126,13 @@ bool has_wildcards(const std::string& c) {
 
 namespace {
 
-// The names of one directory, valid while the
-// directory's identity and change times are the ones recorded. A change by
-// another process gets a newer change time than the one last read (the
-// kernel's fine-grained timestamps once a time has been queried); on a
-// kernel without them a change within the same clock tick may go unseen
-// until the next one, which at worst lets a name be created beside one
-// that differs only in case.
+// The names of one directory, valid while the directory's identity and
+// change times are the ones recorded. A change by another process gets a
+// newer change time than the one last read (the kernel's fine-grained
+// timestamps once a time has been queried); on a kernel without them a
+// change within the same clock tick may go unseen until the next one,
+// which at worst lets a name be created beside one that differs only in
+// case.
 struct DirNames {
   dev_t dev = 0;
   ino_t ino = 0;
