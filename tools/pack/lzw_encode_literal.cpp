@@ -2,7 +2,7 @@
 // code is a literal. It runs the general loop's steps (lzw_encode.cpp) in
 // the same order and writes the same codes, with the common case of each
 // step written out for this data: the recycled entry is the head of the
-// leaf list, which works as a queue; its parent, a literal, keeps other
+// leaf list, which works as a queue, and its parent keeps other
 // children; the code is a literal, so its attach needs no leaf-list step.
 // A code for a longer string and a parent left without children take the
 // dictionary's general steps inside the loop. Anything rarer (a leaf list
