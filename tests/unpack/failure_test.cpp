@@ -226,13 +226,9 @@ TEST(SizeLimitedEas, NeededAttributesRefusedOthersDiscarded) {
   EXPECT_EQ(s.read("out/small.txt"), "other");
 }
 
-// Ctrl+C, a request to end the process (SIGTERM) or a hangup (SIGHUP: the
-// terminal closed, the session dropped) during a long restore: exit code 3,
-// every file restored complete, nothing else left (no half-written target,
-// no file decoded ahead). Started under nohup, the restore outlives the
-// hangup.
-TEST(Interrupt, CtrlCOrEndRequestDuringALongRestoreEndsWithExitCode3) {
-  Scratch s;
+// p.pak: a chain of sixteen entries f0.dat .. f15.dat of 4 MiB each (hard
+// links of one file), long enough to interrupt mid-run.
+static int PackSixteenLongFiles(Scratch& s) {
   s.write("long.dat", as_string(BinaryLike(4 << 20, 6)));
   std::vector<std::string> args = {"p.pak"};
   for (int i = 0; i < 16; i++) {
@@ -240,7 +236,17 @@ TEST(Interrupt, CtrlCOrEndRequestDuringALongRestoreEndsWithExitCode3) {
     link(s.path("long.dat").c_str(), s.path(name).c_str());
     args.push_back(name);
   }
-  ASSERT_EQ(Pack(s, args), 0);
+  return Pack(s, args);
+}
+
+// Ctrl+C, a request to end the process (SIGTERM) or a hangup (SIGHUP: the
+// terminal closed, the session dropped) during a long restore: exit code 3,
+// every file restored complete, nothing else left (no half-written target,
+// no file decoded ahead). Started under nohup, the restore outlives the
+// hangup.
+TEST(Interrupt, CtrlCOrEndRequestDuringALongRestoreEndsWithExitCode3) {
+  Scratch s;
+  ASSERT_EQ(PackSixteenLongFiles(s), 0);
   // In line (one thread, the target written as it is decoded) and decoded
   // ahead on workers.
   const struct {
@@ -299,14 +305,7 @@ TEST(Interrupt, CtrlCOrEndRequestDuringALongRestoreEndsWithExitCode3) {
 // anywhere else.
 TEST(Interrupt, ATargetDirectoryRenamedMidRunKeepsNoWorkerFile) {
   Scratch s;
-  s.write("long.dat", as_string(BinaryLike(4 << 20, 6)));
-  std::vector<std::string> args = {"p.pak"};
-  for (int i = 0; i < 16; i++) {
-    std::string name = "f" + std::to_string(i) + ".dat";
-    link(s.path("long.dat").c_str(), s.path(name).c_str());
-    args.push_back(name);
-  }
-  ASSERT_EQ(Pack(s, args), 0);
+  ASSERT_EQ(PackSixteenLongFiles(s), 0);
   mkdir(s.path("out").c_str(), 0755);
   ProcOptions opt;
   opt.interrupt_when = "- C:\\out\\f2.dat";
