@@ -235,7 +235,9 @@ int Commit(AheadEntry* e, const pack_header* h) {
   if (FormTarget(h, ENTRY_PACKED, FoundFile.achName, &requested) != STATUS_OK) return COMMITTED;  // refused, as in line
   // A target that exists is replaced by the move only where that leaves
   // exactly what the replace in line leaves.
-  if (DosMoveReplacing(e->temp, Run.entry_target) != NO_ERROR) return ENTRY_IN_LINE;
+  APIRET moved = e->unnamed ? DosNameReplacing(e->file, Run.entry_target) : DosMoveReplacing(e->temp, Run.entry_target);
+  if (moved != NO_ERROR) return ENTRY_IN_LINE;
+  if (e->unnamed) DosClose(e->file);
   e->temp_made = 0;
   WriteNameLine("- ", Run.entry_target);
   NoteTarget(Run.entry_target);
@@ -290,8 +292,7 @@ int AheadCommit(ULONG header_at, const pack_header* h) {
     AheadEnd();
     return 0;
   }
-  if (e->temp_made) DosDelete(e->temp);
-  e->temp_made = 0;
+  DiscardTemp(e);
   A.committed++;
   A.passed++;
   return c == COMMITTED;
@@ -318,9 +319,7 @@ void AheadEnd() {
     A.workers = 0;
   }
   for (ULONG k = A.committed; k != Shared.planned; k++) {
-    AheadEntry* e = &Shared.slot[k % AHEAD_SLOTS];
-    if (e->temp_made) DosDelete(e->temp);
-    e->temp_made = 0;
+    DiscardTemp(&Shared.slot[k % AHEAD_SLOTS]);
   }
   A.committed = Shared.planned;
   DosClose(A.file);

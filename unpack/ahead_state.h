@@ -19,10 +19,14 @@ struct AheadEntry {
   ULONG data_at;  // its first stream
   pack_header h;
   CHAR target[UNPACK_PATH + 4];
-  CHAR temp[UNPACK_PATH + 16];  // the worker's file beside the target
+  CHAR temp[UNPACK_PATH + 16];  // the worker's named file beside the target
   int eas_allowed;  // the target keeps EAs: an EA stream may be applied
   ULONG result;     // 0: temp holds the whole entry, dated; else why not
-  int temp_made;    // temp exists (until committed or removed)
+  int temp_made;    // the worker's file exists (until committed or removed)
+  // The worker's file has no name: file stays open until the commit names
+  // it, and closing it removes it wherever its directory has gone.
+  int unnamed;
+  HFILE file;
   int had_eas;
   HEV done;
 };
@@ -43,3 +47,6 @@ extern AheadShared Shared;
 
 // A worker's thread: takes planned entries in order until quit.
 void AheadWorkerMain(ULONG index);
+
+// Removes the worker's file of e, if it has one.
+void DiscardTemp(AheadEntry* e);

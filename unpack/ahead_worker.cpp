@@ -2,11 +2,15 @@
 // own beside the entry's target, with a handle of its own on the packed
 // file. It touches nothing of the process-wide run: it shows no message,
 // and whatever goes wrong it only reports, for the walk to take the entry
-// in line. The file is created under a name that did not exist (the
-// creation fails rather than replace one) and is removed again unless the
-// entry came out whole, dated, its end exactly where the chain says the
-// next header is.
+// in line. The file has no name where the drive allows that (it is kept
+// open until the commit names it, so nothing of it can be left behind,
+// whatever happens to its directory); otherwise it is created under a name
+// that did not exist (the creation fails rather than replace one). It is
+// removed again unless the entry came out whole, dated, its end exactly
+// where the chain says the next header is.
 #include <string.h>
+
+#include <os2/hostmove.h>
 
 #include "ahead_state.h"
 #include "lzw_decode.h"
@@ -89,6 +93,10 @@ ULONG NextStream(void* ctx, const pack_header* hdr, int) {
 // Creates the worker's file in the target's directory.
 ULONG CreateTemp(AheadWorker* k) {
   AheadEntry* e = k->e;
+  APIRET unnamed = DosOpenUnnamed(e->target, &k->out);
+  e->unnamed = unnamed == NO_ERROR;
+  e->file = k->out;
+  if (unnamed != ERROR_NOT_SUPPORTED) return unnamed;
   strcpy(e->temp, e->target);
   ULONG dir = LastComponent(e->temp);
   if (dir < 2 && HasDrive(e->temp)) dir = 2;  // "X:name": beside it on that drive
@@ -136,12 +144,20 @@ ULONG Decode(AheadWorker* k) {
   ULONG run = StreamRunDecodeAt(&k->run, &e->h, 0, 0, &k->w, &io, e->data_at, Shared.align_origin);
   int whole = (run == FOLLOWER_MET && k->run.header_at == e->h.next_file_offset) ||
               (run == 0 && e->h.next_file_offset == 0);
-  rc = whole ? DateAndClose(k->out, e->h.date, e->h.time) : DosClose(k->out);
+  if (whole) DateFile(k->out, e->h.date, e->h.time);
+  rc = e->unnamed ? NO_ERROR : DosClose(k->out);
   if (!whole) return run != 0 ? run : (ULONG)LZW_DATA_ERROR;
   return rc;
 }
 
 }  // namespace
+
+void DiscardTemp(AheadEntry* e) {
+  if (!e->temp_made) return;
+  if (e->unnamed) DosClose(e->file);
+  else DosDelete(e->temp);
+  e->temp_made = 0;
+}
 
 void AheadWorkerMain(ULONG index) {
   AheadWorker* k = &Workers[index];
@@ -162,10 +178,7 @@ void AheadWorkerMain(ULONG index) {
     Shared.taken++;
     DosReleaseMutexSem(Shared.lock);
     ULONG rc = Decode(k);
-    if (rc != 0 && k->e->temp_made) {
-      DosDelete(k->e->temp);
-      k->e->temp_made = 0;
-    }
+    if (rc != 0) DiscardTemp(k->e);
     k->e->result = rc;
     DosPostEventSem(k->e->done);
   }

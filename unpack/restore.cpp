@@ -108,12 +108,16 @@ ULONG FinalizeFile(RestoreFile* f, USHORT date, USHORT time, USHORT attribute, U
   return 0;
 }
 
-APIRET DateAndClose(HFILE file, USHORT date, USHORT time) {
+void DateFile(HFILE file, USHORT date, USHORT time) {
   FILESTATUS3 fs;
   memset(&fs, 0, sizeof fs);
   memcpy(&fs.fdateLastWrite, &date, sizeof date);
   memcpy(&fs.ftimeLastWrite, &time, sizeof time);
   DosSetFileInfo(file, FIL_STANDARD, &fs, sizeof fs);
+}
+
+APIRET DateAndClose(HFILE file, USHORT date, USHORT time) {
+  DateFile(file, date, time);
   return DosClose(file);
 }
 

@@ -80,6 +80,8 @@ ULONG FinalizeFile(RestoreFile* f, USHORT date, USHORT time, USHORT attribute, U
 // FinalizeFile's two halves: the last-write date set on the handle and the
 // close; the attribute set by the entry's target name (none for 0).
 APIRET DateAndClose(HFILE file, USHORT date, USHORT time);
+// The same without the close.
+void DateFile(HFILE file, USHORT date, USHORT time);
 void SetTargetAttribute(USHORT attribute);
 // The next span of input: up to INPUT_BUFFER_SIZE bytes of the packed file
 // into buffer; LZW_DATA_ERROR when it has no more.

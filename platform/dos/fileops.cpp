@@ -32,6 +32,18 @@ APIRET DosMoveReplacing(PCSZ pszOld, PCSZ pszNew) {
   return os2::path_move_replacing(pszOld, pszNew);
 }
 
+APIRET DosOpenUnnamed(PCSZ pszBeside, PHFILE phf) {
+  OS2_TRACE("DosOpenUnnamed(\"%s\")", pszBeside ? pszBeside : "(null)");
+  if (!pszBeside || !phf) return ERROR_INVALID_PARAMETER;
+  return os2::file_open_unnamed(pszBeside, phf);
+}
+
+APIRET DosNameReplacing(HFILE hf, PCSZ pszNew) {
+  OS2_TRACE("DosNameReplacing(%lu, \"%s\")", (unsigned long)hf, pszNew ? pszNew : "(null)");
+  if (!pszNew) return ERROR_INVALID_PARAMETER;
+  return os2::file_name_replacing(hf, pszNew);
+}
+
 APIRET DosCreateDir(PCSZ pszDirName, PEAOP2 peaop2) {
   OS2_TRACE("DosCreateDir(\"%s\", eaop %p)", pszDirName ? pszDirName : "(null)", (void*)peaop2);
   if (!pszDirName) return ERROR_INVALID_PARAMETER;

@@ -502,8 +502,6 @@ APIRET path_move(PCSZ from, PCSZ to) {
   return NO_ERROR;
 }
 
-namespace {
-
 // The checks of path_move_replacing on an existing regular file old (its
 // status so), with the new file at nfd (status sn): 0 when moving the new
 // file over it leaves what a replace in place would leave. The opens made
@@ -541,8 +539,6 @@ APIRET replace_equals_move(int dir_fd, const char* leaf, const struct stat& so, 
   times[1].tv_nsec = UTIME_OMIT;
   return futimens(nfd, times) == 0 ? NO_ERROR : ERROR_NOT_SUPPORTED;
 }
-
-}  // namespace
 
 APIRET path_move_replacing(PCSZ from, PCSZ to) {
   MappedPath a, b;

@@ -4,6 +4,8 @@
 #pragma once
 #include <os2.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "host/pathmap.h"
@@ -24,6 +26,17 @@ APIRET path_delete(PCSZ path);
 APIRET path_move(PCSZ from, PCSZ to);
 APIRET path_copy(PCSZ from, PCSZ to, ULONG option);
 APIRET path_move_replacing(PCSZ from, PCSZ to);
+// The checks of a move of the new file (descriptor nfd, status sn) over an
+// existing object leaf of the directory dir_fd (status so, host path host):
+// 0 when the move leaves what a replace in place would leave, with the
+// new file's attribute record and last-access time made the old one's.
+// The opens made (wfd, lock_fd, -1 when not made) hold the old file's
+// sharing markers until the caller closes them.
+APIRET replace_equals_move(int dir_fd, const char* leaf, const struct stat& so, int nfd, const struct stat& sn,
+                           const std::string& host, int* wfd, int* lock_fd);
+// The unnamed files of hostmove.h.
+APIRET file_open_unnamed(PCSZ beside, HFILE* out);
+APIRET file_name_replacing(HFILE h, PCSZ to);
 APIRET dir_create(PCSZ path, PEAOP2 eaop);
 APIRET dir_delete(PCSZ path);
 

@@ -15,6 +15,7 @@
 
 #include "host/codepage.h"
 #include "host/drives.h"
+#include "host/name_table.h"
 
 namespace os2 {
 namespace {
@@ -125,26 +126,19 @@ bool has_wildcards(const std::string& c) {
 
 namespace {
 
-std::string upper_ascii(const std::string& s) {
-  std::string u = s;
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = (char)(c - 32);
-  return u;
-}
-
-// The names of one directory by their upper-cased form, valid while the
-// directory's identity and change times are the ones recorded. A change by
-// another process gets a newer change time than the one last read (the
-// kernel's fine-grained timestamps once a time has been queried); on a
-// kernel without them a change within the same clock tick may go unseen
-// until the next one, which at worst lets a name be created beside one
-// that differs only in case.
+// The names of one directory, valid while the directory's identity and
+// change times are the ones recorded. A change by another process gets a
+// newer change time than the one last read (the kernel's fine-grained
+// timestamps once a time has been queried); on a kernel without them a
+// change within the same clock tick may go unseen until the next one,
+// which at worst lets a name be created beside one that differs only in
+// case.
 struct DirNames {
   dev_t dev = 0;
   ino_t ino = 0;
   struct timespec mtime = {0, 0};
   struct timespec ctime = {0, 0};
-  std::unordered_map<std::string, std::string> by_upper;
+  NameTable names;
   // The directory's descriptor, when the times above were taken through it.
   std::shared_ptr<KeptDir> kept;
 };
@@ -168,19 +162,24 @@ void record_stat(DirNames* d, const struct stat& st) {
   d->ctime = st.st_ctim;
 }
 
-// Scans the directory into a fresh table; false when it cannot be read.
+// Scans the directory into a fresh table; false when it cannot be read
+// or held (the table is then empty and stale).
 bool scan(const std::string& host_dir, const struct stat& st, DirNames* d) {
+  *d = DirNames();
   DIR* dir = opendir(host_dir.c_str());
   if (!dir) return false;
-  d->by_upper.clear();
-  d->kept.reset();
-  record_stat(d, st);
+  bool held = true;
   while (struct dirent* e = readdir(dir)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    d->by_upper.emplace(upper_ascii(name), name);
+    if (!(held = d->names.add(name))) break;
   }
   closedir(dir);
+  if (!held) {
+    *d = DirNames();
+    return false;
+  }
+  record_stat(d, st);
   return true;
 }
 
@@ -200,7 +199,10 @@ void note_created(const std::string& host, int dir_fd, const std::shared_ptr<Kep
   std::lock_guard<std::mutex> hold(g_names_lock);
   auto it = g_names.find(dir);
   if (it == g_names.end() || it->second.dev != st.st_dev || it->second.ino != st.st_ino) return;
-  it->second.by_upper.emplace(upper_ascii(leaf), leaf);
+  if (!it->second.names.add(leaf)) {
+    g_names.erase(it);
+    return;
+  }
   record_stat(&it->second, st);
   it->second.kept = kept && kept->fd == dir_fd ? kept : nullptr;
 }
@@ -226,7 +228,6 @@ static bool find_entry(const std::string& host_dir, const std::string& name_utf8
   struct stat dst;
   if (dir_st) dst = *dir_st;
   else if (stat(host_dir.c_str(), &dst) != 0) return false;
-  std::string key = upper_ascii(name_utf8);
   std::lock_guard<std::mutex> hold(g_names_lock);
   DirNames& d = g_names[host_dir];
   bool fresh = false;
@@ -235,18 +236,19 @@ static bool find_entry(const std::string& host_dir, const std::string& name_utf8
       g_names.clear();
       return find_entry_nocase_scan(host_dir, name_utf8, found);
     }
-    if (!scan(host_dir, dst, &d)) return false;
+    if (!scan(host_dir, dst, &d)) return find_entry_nocase_scan(host_dir, name_utf8, found);
     fresh = true;
   }
   for (int pass = 0; pass < 2; ++pass) {
-    auto hit = d.by_upper.find(key);
-    if (hit == d.by_upper.end()) return false;
-    if (trust_exact && hit->second == name_utf8) {
-      *found = hit->second;
+    const char* hit = d.names.find(name_utf8);
+    if (!hit) return false;
+    std::string spelled = hit;
+    if (trust_exact && spelled == name_utf8) {
+      *found = spelled;
       return true;
     }
-    if (lstat(host_join(host_dir, hit->second).c_str(), &st) == 0) {
-      *found = hit->second;
+    if (lstat(host_join(host_dir, spelled).c_str(), &st) == 0) {
+      *found = spelled;
       return true;
     }
     // Gone since (a name removed within the same tick of the clock).

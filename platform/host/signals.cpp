@@ -3,8 +3,12 @@
 // writes the signal number to a pipe, and a watcher thread calls the
 // program's handler. So the handler may use any call of the layer.
 //
-// SIG_CTRLC is SIGINT, SIG_CTRLBREAK SIGQUIT, SIG_KILLPROCESS SIGTERM,
-// SIG_BROKENPIPE SIGPIPE. SIGA_KILL restores the host's default action.
+// SIG_CTRLC is SIGINT, SIG_CTRLBREAK SIGQUIT, SIG_KILLPROCESS SIGTERM and
+// SIGHUP (a hangup, the terminal closed or the session dropped, asks the
+// process to end as closing its session does), SIG_BROKENPIPE SIGPIPE.
+// SIGA_KILL restores the host's default action. A hangup that the process
+// was started ignoring (nohup) stays ignored: the user asked for the run to
+// outlive the terminal.
 #include "host/signals.h"
 
 #include <fcntl.h>
@@ -26,14 +30,32 @@ struct Slot {
 std::mutex g_lock;
 Slot g_slots[5];
 int g_pipe[2] = {-1, -1};
+bool g_hangup_seen = false;     // SIGHUP's inherited action has been looked at
+bool g_hangup_ignored = false;  // and it was SIG_IGN
 
-int host_signal(USHORT sig) {
+// The host signals of sig, 0-terminated; nullptr for a signal the layer
+// does not know.
+const int* host_signals(USHORT sig) {
+  static const int ctrl_c[] = {SIGINT, 0};
+  static const int broken_pipe[] = {SIGPIPE, 0};
+  static const int kill_process[] = {SIGTERM, SIGHUP, 0};
+  static const int ctrl_break[] = {SIGQUIT, 0};
   switch (sig) {
-    case SIG_CTRLC: return SIGINT;
-    case SIG_BROKENPIPE: return SIGPIPE;
-    case SIG_KILLPROCESS: return SIGTERM;
-    case SIG_CTRLBREAK: return SIGQUIT;
-    default: return 0;
+    case SIG_CTRLC: return ctrl_c;
+    case SIG_BROKENPIPE: return broken_pipe;
+    case SIG_KILLPROCESS: return kill_process;
+    case SIG_CTRLBREAK: return ctrl_break;
+    default: return nullptr;
+  }
+}
+
+USHORT program_signal(int signo) {
+  switch (signo) {
+    case SIGINT: return SIG_CTRLC;
+    case SIGPIPE: return SIG_BROKENPIPE;
+    case SIGTERM:
+    case SIGHUP: return SIG_KILLPROCESS;
+    default: return SIG_CTRLBREAK;
   }
 }
 
@@ -51,7 +73,7 @@ void* watcher(void*) {
     ssize_t n = read(g_pipe[0], &b, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return nullptr;
-    USHORT sig = b == SIGINT ? SIG_CTRLC : b == SIGPIPE ? SIG_BROKENPIPE : b == SIGTERM ? SIG_KILLPROCESS : SIG_CTRLBREAK;
+    USHORT sig = program_signal(b);
     PFNSIGHANDLER fn = nullptr;
     {
       std::lock_guard<std::mutex> guard(g_lock);
@@ -83,7 +105,7 @@ bool start_watcher() {
 }  // namespace
 
 APIRET16 set_sig_handler(PFNSIGHANDLER fn, PFNSIGHANDLER* prev, PUSHORT prev_action, USHORT action, USHORT sig) {
-  int hs = host_signal(sig);
+  const int* hs = host_signals(sig);
   if (!hs) return ERROR_INVALID_SIGNAL_NUMBER;
   if (action > SIGA_ACKNOWLEDGE) return ERROR_INVALID_PARAMETER;
   if (action == SIGA_ACCEPT && !fn) return ERROR_INVALID_PARAMETER;
@@ -101,7 +123,15 @@ APIRET16 set_sig_handler(PFNSIGHANDLER fn, PFNSIGHANDLER* prev, PUSHORT prev_act
   if (action == SIGA_ACCEPT) sa.sa_handler = on_host_signal;
   else if (action == SIGA_IGNORE) sa.sa_handler = SIG_IGN;
   else sa.sa_handler = SIG_DFL;
-  if (sigaction(hs, &sa, nullptr) != 0) return ERROR_INVALID_SIGNAL_NUMBER;
+  for (const int* h = hs; *h; ++h) {
+    if (*h == SIGHUP && !g_hangup_seen) {
+      struct sigaction old = {};
+      g_hangup_ignored = sigaction(SIGHUP, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN;
+      g_hangup_seen = true;
+    }
+    if (*h == SIGHUP && g_hangup_ignored) continue;
+    if (sigaction(*h, &sa, nullptr) != 0) return ERROR_INVALID_SIGNAL_NUMBER;
+  }
   slot.fn = action == SIGA_ACCEPT ? fn : nullptr;
   slot.action = action;
   return NO_ERROR;

@@ -457,7 +457,8 @@ TEST_F(MediumTest, StateFileOption)
 TEST_F(MediumTest, CtrlCOrSigtermDuringTheInstallRemovesTheTemporaryFiles)
 {
   MakeMedium();
-  const struct { int signal, exit; } rows[] = {{SIGINT, 130}, {SIGTERM, 143}};
+  // A hangup (the terminal closed) asks the process to end as SIGTERM does.
+  const struct { int signal, exit; } rows[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 143}};
   for (const auto& row : rows) {
     fs::remove(m_root + "/record.txt");
     pid_t pid = Start({"/x"}, {"TESTPILOT_SLEEP=30000"}, m_root + "/err.txt");

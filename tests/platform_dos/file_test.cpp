@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <os2.h>
 #include <os2/hostmove.h>
+#include <dirent.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "scratch.h"
 
@@ -233,6 +236,59 @@ TEST(Files, ACreationMeetsAFileTheHostJustMade) {
     DosClose(h);
   }
   EXPECT_FALSE(s.exists("out/other.txt"));
+}
+
+// The names in a host directory.
+static std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A file without a name is seen nowhere until it is named; closed before,
+// it is gone, also from a directory moved meanwhile. Named, it takes its
+// target's place where a move of a closed file would, and only once.
+TEST(Files, AnUnnamedFileIsSeenOnlyOnceNamed) {
+  ScratchDrives s;
+  s.dir("out");
+  HFILE h;
+  ULONG n;
+  APIRET rc = DosOpenUnnamed("C:\\out\\a.txt", &h);
+  if (rc == ERROR_NOT_SUPPORTED) GTEST_SKIP() << "no unnamed files on this file system";
+  ASSERT_EQ(rc, (APIRET)NO_ERROR);
+  ASSERT_EQ(DosWrite(h, "lost", 4, &n), (APIRET)NO_ERROR);
+  EXPECT_TRUE(names_in(s.c() + "/out").empty());
+  ASSERT_EQ(rename((s.c() + "/out").c_str(), (s.c() + "/moved").c_str()), 0);
+  EXPECT_EQ(DosClose(h), (APIRET)NO_ERROR);
+  EXPECT_TRUE(names_in(s.c() + "/moved").empty());
+
+  s.dir("out");
+  s.put("out/b.txt", "old");
+  ASSERT_EQ(DosOpenUnnamed("C:\\out\\b.txt", &h), (APIRET)NO_ERROR);
+  ASSERT_EQ(DosWrite(h, "new", 3, &n), (APIRET)NO_ERROR);
+  EXPECT_EQ(DosNameReplacing(h, "C:\\out\\B.TXT"), (APIRET)NO_ERROR);
+  EXPECT_EQ(DosNameReplacing(h, "C:\\out\\c.txt"), (APIRET)ERROR_INVALID_HANDLE);
+  EXPECT_EQ(DosClose(h), (APIRET)NO_ERROR);
+  ASSERT_EQ(DosOpenUnnamed("C:\\out\\c.txt", &h), (APIRET)NO_ERROR);
+  EXPECT_EQ(DosNameReplacing(h, "C:\\out\\c.txt"), (APIRET)NO_ERROR);
+  EXPECT_EQ(DosClose(h), (APIRET)NO_ERROR);
+  EXPECT_EQ(names_in(s.c() + "/out"), (std::vector<std::string>{"b.txt", "c.txt"}));
+  std::ifstream in(s.c() + "/out/b.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+
+  // A target a replace would refuse is left as it is, and nothing is named.
+  chmod((s.c() + "/out/b.txt").c_str(), 0444);
+  ASSERT_EQ(DosOpenUnnamed("C:\\out\\b.txt", &h), (APIRET)NO_ERROR);
+  EXPECT_EQ(DosNameReplacing(h, "C:\\out\\b.txt"), (APIRET)ERROR_ACCESS_DENIED);
+  EXPECT_EQ(DosNameReplacing(h, "D:\\b.txt"), (APIRET)ERROR_NOT_SAME_DEVICE);
+  EXPECT_EQ(DosClose(h), (APIRET)NO_ERROR);
+  EXPECT_EQ(names_in(s.c() + "/out"), (std::vector<std::string>{"b.txt", "c.txt"}));
+  EXPECT_EQ(DosNameReplacing(h, "C:\\out\\d.txt"), (APIRET)ERROR_INVALID_HANDLE);
 }
 
 TEST(Files, TheNulDevice) {

@@ -4,6 +4,7 @@
 #include <os2.h>
 
 #include "host/codepage.h"
+#include "host/name_table.h"
 #include "host/pathmap.h"
 #include "scratch.h"
 
@@ -22,6 +23,31 @@ TEST(PathMap, FindsExistingNamesWithoutRegardToCaseAndKeepsNewNamesAsGiven) {
   EXPECT_TRUE(mp.parent_exists);
   ASSERT_EQ(os2::map_path("C:\\nodir\\x", &mp), (APIRET)NO_ERROR);
   EXPECT_FALSE(mp.parent_exists);
+}
+
+// The table of a directory's names, through many doublings of its index:
+// every name is found under any case with its first spelling, a name that
+// differs in one character or in length is not.
+TEST(PathMap, TheNameTableFindsEveryNameWithoutRegardToCase) {
+  os2::NameTable t;
+  const int n = 20000;
+  for (int i = 0; i < n; i++) ASSERT_TRUE(t.add("File" + std::to_string(i) + ".Dat"));
+  EXPECT_TRUE(t.add("FILE7.DAT"));
+  EXPECT_TRUE(t.add("\xc3\xa9t\xc3\xa9"));
+  EXPECT_EQ(t.size(), (size_t)n + 1);
+  for (int i = 0; i < n; i++) {
+    std::string lower = "file" + std::to_string(i) + ".dat";
+    const char* hit = t.find(lower);
+    ASSERT_NE(hit, nullptr) << lower;
+    EXPECT_EQ(std::string(hit), "File" + std::to_string(i) + ".Dat");
+  }
+  for (const char* absent : {"file20000.dat", "file7.da", "file7.datx", "", "file7.dat.", "\xc3\x89t\xc3\xa9"})
+    EXPECT_EQ(t.find(absent), nullptr) << absent;
+  EXPECT_STREQ(t.find("\xc3\xa9T\xc3\xa9"), "\xc3\xa9t\xc3\xa9");
+  t.clear();
+  EXPECT_EQ(t.find("file7.dat"), nullptr);
+  EXPECT_TRUE(t.add("file7.dat"));
+  EXPECT_STREQ(t.find("FILE7.DAT"), "file7.dat");
 }
 
 TEST(PathMap, DotDotStaysInsideTheDrive) {

@@ -226,11 +226,9 @@ TEST(SizeLimitedEas, NeededAttributesRefusedOthersDiscarded) {
   EXPECT_EQ(s.read("out/small.txt"), "other");
 }
 
-// Ctrl+C, or a request to end the process (SIGTERM), during a long
-// restore: exit code 3, every file restored complete, nothing else left
-// (no half-written target, no file decoded ahead).
-TEST(Interrupt, CtrlCOrEndRequestDuringALongRestoreEndsWithExitCode3) {
-  Scratch s;
+// p.pak: a chain of sixteen entries f0.dat .. f15.dat of 4 MiB each (hard
+// links of one file), long enough to interrupt mid-run.
+static int PackSixteenLongFiles(Scratch& s) {
   s.write("long.dat", as_string(BinaryLike(4 << 20, 6)));
   std::vector<std::string> args = {"p.pak"};
   for (int i = 0; i < 16; i++) {
@@ -238,35 +236,95 @@ TEST(Interrupt, CtrlCOrEndRequestDuringALongRestoreEndsWithExitCode3) {
     link(s.path("long.dat").c_str(), s.path(name).c_str());
     args.push_back(name);
   }
-  ASSERT_EQ(Pack(s, args), 0);
-  for (int sig : {SIGINT, SIGTERM}) {
+  return Pack(s, args);
+}
+
+// Ctrl+C, a request to end the process (SIGTERM) or a hangup (SIGHUP: the
+// terminal closed, the session dropped) during a long restore: exit code 3,
+// every file restored complete, nothing else left (no half-written target,
+// no file decoded ahead). Started under nohup, the restore outlives the
+// hangup.
+TEST(Interrupt, CtrlCOrEndRequestDuringALongRestoreEndsWithExitCode3) {
+  Scratch s;
+  ASSERT_EQ(PackSixteenLongFiles(s), 0);
+  // In line (one thread, the target written as it is decoded) and decoded
+  // ahead on workers.
+  const struct {
+    int sig;
+    bool real_mode;
+    bool nohup;
+    int exit_code;
+  } rows[] = {{SIGINT, false, false, 3}, {SIGTERM, false, false, 3}, {SIGHUP, false, false, 3},
+              {SIGINT, true, false, 3},  {SIGTERM, true, false, 3},  {SIGHUP, true, false, 3},
+              {SIGHUP, false, true, 0}};
+  for (const auto& row : rows) {
+    const int sig = row.sig;
+    SCOPED_TRACE(std::string(row.real_mode ? "in line" : "workers") + (row.nohup ? " under nohup" : "") +
+                 ", signal " + std::to_string(sig));
     system(("rm -rf '" + s.path("out") + "'").c_str());
     mkdir(s.path("out").c_str(), 0755);
     ProcOptions opt;
     opt.interrupt_when = "- C:\\out\\f2.dat";
     opt.interrupt_signal = sig;
     opt.timeout_seconds = 120;
-    ProcResult r = Unpack(s, {"C:\\p.pak", "C:\\out"}, false, opt);
-    ASSERT_FALSE(r.timed_out) << sig;
-    EXPECT_EQ(r.exit_code, 3) << sig << r.err;
-    EXPECT_EQ(r.out.find("^C\r\n") != std::string::npos, sig == SIGINT) << sig << r.out;
-    EXPECT_EQ(r.out.find("file(s) unpacked"), std::string::npos) << sig;
-    EXPECT_EQ(r.out.find("f15.dat"), std::string::npos) << sig;
+    ProcResult r;
+    if (row.nohup) {
+      opt.env = s.env();
+      opt.cwd = s.root;
+      r = RunProgram({"/usr/bin/nohup", BuiltProgram("unpack"), "C:\\p.pak", "C:\\out"}, opt);
+    } else {
+      r = Unpack(s, {"C:\\p.pak", "C:\\out"}, row.real_mode, opt);
+    }
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, row.exit_code) << r.err;
+    const bool whole = row.exit_code == 0;
+    EXPECT_EQ(r.out.find("^C\r\n") != std::string::npos, sig == SIGINT) << r.out;
+    EXPECT_EQ(r.out.find("file(s) unpacked") != std::string::npos, whole);
+    EXPECT_EQ(r.out.find("f15.dat") != std::string::npos, whole);
     if (DIR* d = opendir(s.path("out").c_str())) {
       while (dirent* e = readdir(d)) {
         std::string name = e->d_name;
         if (name != "." && name != "..") {
-          EXPECT_EQ(name.compare(0, 1, "f"), 0) << sig << " " << name;
+          EXPECT_EQ(name.compare(0, 1, "f"), 0) << name;
         }
       }
       closedir(d);
     }
     for (int i = 0; i < 16; i++) {
       std::string name = "out/f" + std::to_string(i) + ".dat";
-      if (s.exists(name)) {
-        EXPECT_EQ(s.read(name).size(), (size_t)(4 << 20)) << sig << " " << name;
+      if (s.exists(name) || whole) {
+        EXPECT_EQ(s.read(name).size(), (size_t)(4 << 20)) << name;
       }
     }
+  }
+}
+
+// The target directory renamed while workers decode the later entries into
+// files beside their targets: the restore stops (the directory is gone)
+// and none of the workers' files is left, in the renamed directory or
+// anywhere else.
+TEST(Interrupt, ATargetDirectoryRenamedMidRunKeepsNoWorkerFile) {
+  Scratch s;
+  ASSERT_EQ(PackSixteenLongFiles(s), 0);
+  mkdir(s.path("out").c_str(), 0755);
+  ProcOptions opt;
+  opt.interrupt_when = "- C:\\out\\f2.dat";
+  opt.when_seen = [&s] { rename(s.path("out").c_str(), s.path("moved").c_str()); };
+  opt.timeout_seconds = 120;
+  ProcResult r = Unpack(s, {"C:\\p.pak", "C:\\out"}, false, opt);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 4) << r.err;
+  EXPECT_EQ(r.out.find("f15.dat"), std::string::npos) << r.out;
+  ASSERT_TRUE(s.exists("moved"));
+  for (const std::string& dir : {s.root, s.path("moved")}) {
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr) << dir;
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      EXPECT_NE(name.compare(0, 2, "~U"), 0) << dir << "/" << name;
+      EXPECT_NE(name.compare(0, 3, ".~L"), 0) << dir << "/" << name;
+    }
+    closedir(d);
   }
 }
 

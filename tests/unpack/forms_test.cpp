@@ -405,10 +405,12 @@ TEST_F(Forms, EntriesAfterARefusedOrEaOnlyEntryRestoreWithoutEas) {
 // EAs, the same messages and exit code, and no file of the workers left.
 class Ahead : public Forms {
  protected:
-  // Worker files moved to their targets, by a run's trace.
+  // Worker files given their targets' names (unnamed files, or named ones
+  // moved where the drive has no unnamed files), by a run's trace.
   static size_t Renames(const Answer& a) {
     size_t n = 0;
-    for (size_t at = 0; (at = a.err.find("DosMoveReplacing(\"C:\\out\\~U", at)) != std::string::npos; at++) n++;
+    for (const char* call : {"DosNameReplacing(", "DosMoveReplacing(\"C:\\out\\~U"})
+      for (size_t at = 0; (at = a.err.find(call, at)) != std::string::npos; at++) n++;
     return n;
   }
   void SetUp() override {
@@ -567,7 +569,7 @@ TEST_F(Ahead, LargeEntriesAreCommittedFromTheWorkersFiles) {
   Answer a = Restore("p.pak", f);
   EXPECT_EQ(a.exit_code, 0);
   EXPECT_EQ(Renames(a), 4u);
-  EXPECT_NE(a.err.find(".TMP\", \"C:\\out\\big4.bin\")"), std::string::npos);
+  EXPECT_NE(a.err.find(", \"C:\\out\\big4.bin\")"), std::string::npos);
   EXPECT_EQ(a.files.size(), 4u);
   EXPECT_EQ(a.files["Big4.Bin"], s.read("big4.bin"));
   EXPECT_NE(a.err.find("big4.bin differs only in case"), std::string::npos);

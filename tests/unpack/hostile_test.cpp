@@ -265,6 +265,29 @@ TEST_F(Names, CaseOnlyCollisionsWarnOnce) {
   EXPECT_EQ(s.read("out/README.TXT"), "third");
 }
 
+// The same among many names, past several doublings of the table that
+// finds them: one warning for each name, the first time only.
+TEST_F(Names, CaseOnlyCollisionsAmongManyNamesWarnOnceEach) {
+  std::vector<std::string> args = {"p.pak"};
+  for (int i = 0; i < 3000; i++) {
+    args.push_back("--as=n" + std::to_string(i) + ".txt");
+    args.push_back("a.txt");
+  }
+  for (const char* again : {"N7.TXT", "n2999.TXT", "N7.TXT", "n7.txt"}) {
+    args.push_back(std::string("--as=") + again);
+    args.push_back("b.txt");
+  }
+  ASSERT_EQ(Pack(s, args), 0);
+  ProcResult r = Unpack(s, {"C:\\p.pak", "C:\\out"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "SYS1241: C:\\out\\N7.TXT differs only in case from a file restored before it and replaces that "
+                   "file.\r\nSYS1241: C:\\out\\n2999.TXT differs only in case from a file restored before it and "
+                   "replaces that file.\r\n");
+  EXPECT_EQ(Entries(s.path("out")).size(), 3000u);
+  EXPECT_EQ(s.read("out/n7.txt"), "second");
+  EXPECT_EQ(s.read("out/n6.txt"), "first");
+}
+
 // A read-only 1.3 file with EAs: the EA pass comes before read-only.
 TEST_F(Names, ReadOnlyVersion13FileKeepsItsEas) {
   ASSERT_EQ(setxattr(s.path("a.txt").c_str(), "user.KEY", "kept", 4, 0), 0);

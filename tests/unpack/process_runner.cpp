@@ -102,7 +102,8 @@ ProcResult RunProgram(const std::vector<std::string>& argv, const ProcOptions& o
       }
     }
     if (!interrupted && !opt.interrupt_when.empty() && r.out.find(opt.interrupt_when) != std::string::npos) {
-      kill(pid, opt.interrupt_signal);
+      if (opt.when_seen) opt.when_seen();
+      else kill(pid, opt.interrupt_signal);
       interrupted = true;
     }
   }

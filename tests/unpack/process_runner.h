@@ -4,6 +4,7 @@
 #pragma once
 #include <signal.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct ProcOptions {
   std::string cwd;
   std::string interrupt_when;    // send interrupt_signal once stdout holds this text
   int interrupt_signal = SIGINT;
+  std::function<void()> when_seen;  // called instead of the signal, when set
   int timeout_seconds = 60;
   int cpus = 0;                  // > 0: the child may run on this many of the test's processors
   long file_size_limit = 0;      // > 0: the child's files may grow to this many bytes at most

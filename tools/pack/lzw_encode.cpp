@@ -213,6 +213,9 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
   if (codes >= 512) e->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
 }
 
+// Data that does not compress goes to the literal loop first; it stops
+// between two codes where its common case ends, and this loop takes the
+// rest of the piece.
 void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
   if (e->literal_path) {
     ULONG codes, literals;

@@ -2,7 +2,7 @@
 // code is a literal. It runs the general loop's steps (lzw_encode.cpp) in
 // the same order and writes the same codes, with the common case of each
 // step written out for this data: the recycled entry is the head of the
-// leaf list, which works as a queue; its parent, a literal, keeps other
+// leaf list, which works as a queue, and its parent keeps other
 // children; the code is a literal, so its attach needs no leaf-list step.
 // A code for a longer string and a parent left without children take the
 // dictionary's general steps inside the loop. Anything rarer (a leaf list
@@ -136,11 +136,11 @@ LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
   } else {
     Unkey(e, p, e->dict.last_byte[n]);
     // n goes behind the tail of a list that is not empty, its four fields
-    // in one store.
+    // set at once.
     links[c].child_count++;
     ULONG tail = r->cur.tail;
-    uint64_t v = (uint64_t)c | (uint64_t)tail << 48;
-    memcpy(&links[n], &v, sizeof v);
+    LzwLinks v = {(USHORT)c, 0, 0, (USHORT)tail};
+    links[n] = v;
     links[tail].leaf_next = (USHORT)n;
     r->cur.tail = n;
     r->at++;

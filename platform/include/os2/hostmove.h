@@ -26,6 +26,22 @@ extern "C" {
 // host's refusal of the move.
 APIRET DosMoveReplacing(PCSZ pszOld, PCSZ pszNew);
 
+// Opens a new, empty file without a name in the directory that holds the
+// path pszBeside (which need not exist), write-only, for DosNameReplacing
+// to name once it is complete. Until then no other program can reach it,
+// and closing the handle removes it, wherever its directory has been moved
+// meanwhile and however the process ends. Returns 0; ERROR_NOT_SUPPORTED
+// where the file system has no such files (the caller makes a named file
+// instead); or the path mapping's and the open's codes.
+APIRET DosOpenUnnamed(PCSZ pszBeside, PHFILE phf);
+
+// Names the unnamed file hf pszNew, on the same drive, where
+// DosMoveReplacing would move a closed file of its contents there and with
+// the same outcome; hf stays open (close it as usual). Returns 0, or with
+// nothing named: ERROR_INVALID_HANDLE (hf is no unnamed file, or has been
+// named already) or DosMoveReplacing's codes.
+APIRET DosNameReplacing(HFILE hf, PCSZ pszNew);
+
 #ifdef __cplusplus
 }
 #endif
