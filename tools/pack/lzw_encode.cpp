@@ -50,7 +50,10 @@ static inline ULONG Child(LzwEncoder* e, ULONG parent, ULONG byte) {
   ULONG h = e->hint[parent];
   // The check of the last byte is off the string's chain of loads: the
   // next step's hint is read on the predicted branch while it completes.
-  if (h != 0 && e->dict.last_byte[h] == byte) return h;
+  // One test for both conditions: a parent without a hint (a leaf, often
+  // the last step of a string) is as likely as a hint for another byte,
+  // and a branch of its own for it went wrong as often.
+  if ((h != 0) & (e->dict.last_byte[h] == byte)) return h;
   ULONG x = e->child[KeyOf(parent, byte)];
   if (x != 0) e->hint[parent] = (USHORT)x;
   return x;

@@ -26,9 +26,9 @@ struct LzwEncoder {
   // holds, so the child's last byte in the dictionary tells whether it is
   // the one sought. Where strings repeat, the next step is nearly always the
   // child taken last time, and these 8 KiB stay in the first-level cache
-  // while the rows do not. That cache is what the search waits on: with
-  // hints of 32 KiB it ran a tenth slower than with 16, so the hint is the
-  // bare entry and not a tagged word.
+  // while the rows do not. That cache is what the search waits on (with
+  // hints of 32 KiB it ran a tenth slower than with 16), and a bare entry
+  // is the next step's index as loaded, with nothing to take apart.
   USHORT hint[LZW_ENTRIES];
   int used;  // a stream has been begun: the table may hold keys
   // The code being matched when the input ran out, and the entry chosen
