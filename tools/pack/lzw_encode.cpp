@@ -186,15 +186,17 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
     ULONG n = kLiterals && cur.last_code == LZW_LAST_CODE ? LzwStepRecycleMostlyLiterals(links, &cur)
                                                            : LzwStepChooseNew(links, &cur);
     ULONG c = (ULONG)f + 1;
-    if (first != 0) {
-      c = first;
+    // No branch on the pair's slot: where it is empty the loop's first
+    // lookup finds nothing again and ends the code as a literal. On shared
+    // objects literals and longer strings alternate with no pattern, and
+    // that branch went wrong about as often as the loop's end.
+    c = LzwPick(first != 0, first, c);
+    k += first != 0;
+    while (k < size) {
+      ULONG x = Child<!kLiterals>(e, c, data[k]);
+      if (x == 0) break;
+      c = x;
       k++;
-      while (k < size) {
-        ULONG x = Child<!kLiterals>(e, c, data[k]);
-        if (x == 0) break;
-        c = x;
-        k++;
-      }
     }
     if (k == size) {
       // The next piece may continue the string.
