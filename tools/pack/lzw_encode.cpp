@@ -50,9 +50,10 @@ static inline ULONG Child(LzwEncoder* e, ULONG parent, ULONG byte) {
   ULONG h = e->hint[parent];
   // The check of the last byte is off the string's chain of loads: the
   // next step's hint is read on the predicted branch while it completes.
-  // One test for both conditions: a parent without a hint (a leaf, often
-  // the last step of a string) is as likely as a hint for another byte,
-  // and a branch of its own for it went wrong as often.
+  // Both conditions in one test (entry 0's byte is read and ignored): a
+  // parent without a hint, a leaf that is often a string's last step, is
+  // about as likely as a hint for another byte, and a branch of its own
+  // for it cost shared objects 4%.
   if ((h != 0) & (e->dict.last_byte[h] == byte)) return h;
   ULONG x = e->child[KeyOf(parent, byte)];
   if (x != 0) e->hint[parent] = (USHORT)x;
@@ -188,8 +189,8 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
     ULONG c = (ULONG)f + 1;
     // No branch on the pair's slot: where it is empty the loop's first
     // lookup finds nothing again and ends the code as a literal. On shared
-    // objects literals and longer strings alternate with no pattern, and
-    // that branch went wrong about as often as the loop's end.
+    // objects literals and longer strings alternate with no pattern, so
+    // that branch was as hard to predict as the loop's end.
     c = LzwPick(first != 0, first, c);
     k += first != 0;
     while (k < size) {
