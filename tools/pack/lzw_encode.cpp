@@ -41,12 +41,9 @@ static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG n) 
   e->hint[parent] = (USHORT)LzwPick(h == n, 0, h);
 }
 
-// The child of parent with last byte byte, 0 for none. With kHint the
-// parent's hint is looked at first and follows the child found: worth it
-// where strings repeat, not where nearly every code is a literal.
-template <int kHint>
+// The child of parent with last byte byte, 0 for none. The parent's hint
+// is looked at first and follows the child found.
 static inline ULONG Child(LzwEncoder* e, ULONG parent, ULONG byte) {
-  if (!kHint) return e->child[KeyOf(parent, byte)];
   ULONG h = e->hint[parent];
   // The check of the last byte is off the string's chain of loads: the
   // next step's hint is read on the predicted branch while it completes.
@@ -119,28 +116,11 @@ static inline __attribute__((always_inline)) void Emit(LzwEncoder* e, ULONG c, U
   Unkey(e, n);
 }
 
-// The dictionary's step 5 and 6 for c and n. With literals, a literal code
-// attaches without the leaf-list step it never takes (its child count never
-// falls below one; checked all the same), as the decoder's short path does:
-// worth its branch only where nearly every code is a literal.
-// The cursor is the caller's copy of the dictionary's, kept in registers.
-template <int kLiterals>
-static inline __attribute__((always_inline)) void Attach(LzwLinks* links, LzwCursor* cur, ULONG c, ULONG n) {
-  if (kLiterals && c <= LZW_LITERALS && links[c].child_count != 0) {
-    links[c].child_count++;
-    LzwLeafAppendIf(links, cur, n, 1);
-    links[n].parent = (USHORT)c;
-    links[n].child_count = 0;
-    cur->pending = n;
-    return;
-  }
-  LzwStepAttach(links, cur, c, n);
-}
-
 enum { LITERAL_SHARE_PERCENT = 80 };
 
-template <int kLiterals>
-static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
+// The general loop, for data that compresses and for what the literal loop
+// leaves.
+static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
   LzwDict* d = &e->dict;
   LzwLinks* links = d->e;
   LzwCursor cur = d->cur;
@@ -152,7 +132,7 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
   if (e->matching) {
     ULONG c = e->c;
     while (i < size) {
-      ULONG x = Child<!kLiterals>(e, c, data[i]);
+      ULONG x = Child(e, c, data[i]);
       if (x == 0) break;
       c = x;
       i++;
@@ -181,11 +161,10 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
     }
     ULONG first = k < size ? e->child[KeyOf((ULONG)f + 1, data[k])] : 0;
     if (held) {
-      Attach<kLiterals>(links, &cur, c_held, n_held);
+      LzwStepAttach(links, &cur, c_held, n_held);
       held = 0;
     }
-    ULONG n = kLiterals && cur.last_code == LZW_LAST_CODE ? LzwStepRecycleMostlyLiterals(links, &cur)
-                                                           : LzwStepChooseNew(links, &cur);
+    ULONG n = LzwStepChooseNew(links, &cur);
     ULONG c = (ULONG)f + 1;
     // No branch on the pair's slot: where it is empty the loop's first
     // lookup finds nothing again and ends the code as a literal. On shared
@@ -194,7 +173,7 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
     c = LzwPick(first != 0, first, c);
     k += first != 0;
     while (k < size) {
-      ULONG x = Child<!kLiterals>(e, c, data[k]);
+      ULONG x = Child(e, c, data[k]);
       if (x == 0) break;
       c = x;
       k++;
@@ -214,7 +193,7 @@ static void FeedOf(LzwEncoder* e, const BYTE* data, size_t size) {
     n_held = n;
     i = k;
   }
-  if (held) Attach<kLiterals>(links, &cur, c_held, n_held);
+  if (held) LzwStepAttach(links, &cur, c_held, n_held);
   d->cur = cur;
   if (codes >= 512) e->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
 }
@@ -231,14 +210,14 @@ void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
     size -= done;
     if (size == 0) return;
   }
-  FeedOf<0>(e, data, size);
+  FeedGeneral(e, data, size);
 }
 
 void LzwEncodeEnd(LzwEncoder* e) {
   if (e->matching) {
     e->matching = 0;
     Emit(e, e->c, e->n);
-    Attach<0>(e->dict.e, &e->dict.cur, e->c, e->n);
+    LzwStepAttach(e->dict.e, &e->dict.cur, e->c, e->n);
   }
   if (e->half) {
     // The end code as a group's second code.
