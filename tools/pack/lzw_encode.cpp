@@ -18,6 +18,7 @@
 // the parent and last byte it was keyed under until it is recycled, and is
 // unkeyed then, so every entry in the table sits at its dictionary key.
 #include "lzw_encode.h"
+#include "lzw_code_writer.h"
 #include "lzw_encode_literal.h"
 #include <string.h>
 
@@ -73,29 +74,6 @@ void LzwEncoderInit(LzwEncoder* e) {
   e->out_len = 0;
 }
 
-static inline void PutByte3(LzwEncoder* e, BYTE a, BYTE b, BYTE c) {
-  if (e->out_len > LZW_ENCODE_OUT - 3) {
-    e->flush(e->ctx, e->out, e->out_len);
-    e->out_len = 0;
-  }
-  BYTE* p = e->out + e->out_len;
-  p[0] = a;
-  p[1] = b;
-  p[2] = c;
-  e->out_len += 3;
-}
-
-static inline void PutCode(LzwEncoder* e, ULONG code) {
-  if (!e->half) {
-    e->first = (USHORT)code;
-    e->half = 1;
-    return;
-  }
-  ULONG first = e->first;
-  PutByte3(e, (BYTE)(first >> 4), (BYTE)(((first & 0x0F) << 4) | (code >> 8)), (BYTE)(code & 0xFF));
-  e->half = 0;
-}
-
 void LzwEncodeBegin(LzwEncoder* e, void (*flush)(void* ctx, const BYTE* bytes, size_t count), void* ctx) {
   // 2 MiB are not cleared again for each small file.
   UnkeyAll(e);
@@ -111,9 +89,20 @@ void LzwEncodeBegin(LzwEncoder* e, void (*flush)(void* ctx, const BYTE* bytes, s
 
 // The code c is chosen, with n the entry it creates; c is written and n
 // leaves the table.
-static inline __attribute__((always_inline)) void Emit(LzwEncoder* e, ULONG c, ULONG n) {
-  PutCode(e, c);
+static inline __attribute__((always_inline)) void Emit(LzwEncoder* e, LzwWriter* w, ULONG c, ULONG n) {
+  LzwPutOne(e, w, c);
   Unkey(e, n);
+}
+
+// The string the last piece ended in, written with its new entry n and
+// attached.
+static void CloseString(LzwEncoder* e, ULONG c) {
+  ULONG n = e->n;
+  e->matching = 0;
+  LzwWriter w = LzwTakeWriter(e);
+  Emit(e, &w, c, n);
+  LzwGiveWriter(e, &w);
+  LzwStepAttach(e->dict.e, &e->dict.cur, c, n);
 }
 
 enum { LITERAL_SHARE_PERCENT = 80 };
@@ -129,24 +118,7 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
   // The last code written whose attach is still to run: c_held with n_held.
   int held = 0;
   ULONG c_held = 0, n_held = 0;
-  if (e->matching) {
-    ULONG c = e->c;
-    while (i < size) {
-      ULONG x = Child(e, c, data[i]);
-      if (x == 0) break;
-      c = x;
-      i++;
-    }
-    if (i == size) {
-      e->c = (USHORT)c;
-      return;
-    }
-    e->matching = 0;
-    Emit(e, c, e->n);
-    held = 1;
-    c_held = c;
-    n_held = e->n;
-  }
+  LzwWriter w = LzwTakeWriter(e);
   while (i < size) {
     BYTE f = data[i];
     size_t k = i + 1;
@@ -187,13 +159,14 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
     }
     codes++;
     literals += c <= LZW_LITERALS;
-    Emit(e, c, n);
+    Emit(e, &w, c, n);
     held = 1;
     c_held = c;
     n_held = n;
     i = k;
   }
   if (held) LzwStepAttach(links, &cur, c_held, n_held);
+  LzwGiveWriter(e, &w);
   d->cur = cur;
   if (codes >= 512) e->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
 }
@@ -202,6 +175,23 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
 // between two codes where its common case ends, and this loop takes the
 // rest of the piece.
 void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
+  if (e->matching) {
+    ULONG c = e->c;
+    size_t i = 0;
+    while (i < size) {
+      ULONG x = Child(e, c, data[i]);
+      if (x == 0) break;
+      c = x;
+      i++;
+    }
+    if (i == size) {
+      e->c = (USHORT)c;
+      return;
+    }
+    CloseString(e, c);
+    data += i;
+    size -= i;
+  }
   if (e->literal_path) {
     ULONG codes, literals;
     size_t done = LzwEncodeFeedLiterals(e, data, size, &codes, &literals);
@@ -214,23 +204,21 @@ void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
 }
 
 void LzwEncodeEnd(LzwEncoder* e) {
-  if (e->matching) {
-    e->matching = 0;
-    Emit(e, e->c, e->n);
-    LzwStepAttach(e->dict.e, &e->dict.cur, e->c, e->n);
-  }
-  if (e->half) {
+  if (e->matching) CloseString(e, e->c);
+  LzwWriter w = LzwTakeWriter(e);
+  if (w.half) {
     // The end code as a group's second code.
-    PutCode(e, LZW_END_CODE);
+    LzwPutOne(e, &w, LZW_END_CODE);
   } else {
     // As a group's first code: the stream ends with b1.
-    if (e->out_len > LZW_ENCODE_OUT - 2) {
-      e->flush(e->ctx, e->out, e->out_len);
-      e->out_len = 0;
+    if (w.at > w.stop) {
+      e->flush(e->ctx, e->out, (size_t)(w.at - e->out));
+      w.at = e->out;
     }
-    e->out[e->out_len++] = 0;
-    e->out[e->out_len++] = 0;
+    *w.at++ = 0;
+    *w.at++ = 0;
   }
+  LzwGiveWriter(e, &w);
   if (e->out_len > 0) e->flush(e->ctx, e->out, e->out_len);
   e->out_len = 0;
 }

@@ -13,6 +13,7 @@
 // The loop keeps no hints: it clears them all before the general loop
 // reads them again (a cleared hint is always right).
 #include "lzw_encode_literal.h"
+#include "lzw_code_writer.h"
 
 #include <string.h>
 
@@ -25,35 +26,6 @@ namespace {
 enum { LITERAL_LOOP_MIN = 16384 };
 
 inline ULONG KeyAt(ULONG parent, ULONG byte) { return parent << 8 | byte; }
-
-// The code writer over the encoder's output buffer: pairs of codes as one
-// four-byte store of which three bytes count.
-struct Writer {
-  BYTE* at;
-  BYTE* stop;  // past this a four-byte store would leave the buffer
-  int half;    // first holds a code waiting for its partner
-  ULONG first;
-};
-
-LIT_STEP void PutPair(LzwEncoder* e, Writer* w, ULONG a, ULONG b) {
-  if (LZW_RARELY(w->at > w->stop)) {
-    e->flush(e->ctx, e->out, (size_t)(w->at - e->out));
-    w->at = e->out;
-  }
-  uint32_t v = __builtin_bswap32((a << 12 | b) << 8);
-  memcpy(w->at, &v, 4);
-  w->at += 3;
-}
-
-LIT_STEP void PutOne(LzwEncoder* e, Writer* w, ULONG c) {
-  if (!w->half) {
-    w->first = c;
-    w->half = 1;
-    return;
-  }
-  PutPair(e, w, w->first, c);
-  w->half = 0;
-}
 
 // Unkeys a recycled entry whose key is (parent, byte), without reading the
 // slot first as the general step does. Every code is assigned, so the entry
@@ -157,7 +129,7 @@ size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG
   *literals_out = 0;
   if (size < LITERAL_LOOP_MIN) return 0;
   LzwLinks* links = e->dict.e;
-  Writer w = {e->out + e->out_len, e->out + LZW_ENCODE_OUT - 4, e->half, e->first};
+  LzwWriter w = LzwTakeWriter(e);
   Run r;
   r.at = data;
   r.last = data + size - 1;
@@ -165,26 +137,6 @@ size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG
   r.strings = 0;
   r.extra = 0;
   r.matching = 0;
-  if (e->matching) {
-    ULONG c = e->c;
-    while (r.at < data + size) {
-      ULONG x = e->child[KeyAt(c, *r.at)];
-      if (x == 0) break;
-      c = x;
-      r.at++;
-    }
-    if (r.at == data + size) {
-      e->c = (USHORT)c;
-      return size;
-    }
-    // The entry may be a new one, never keyed: the general unkeying.
-    e->matching = 0;
-    ULONG n = e->n;
-    PutOne(e, &w, c);
-    ULONG slot = KeyAt(links[n].parent, e->dict.last_byte[n]);
-    if (e->child[slot] == n) e->child[slot] = 0;
-    LzwStepAttach(links, &r.cur, c, n);
-  }
   r.nh = r.cur.pending;
   r.ch = links[r.nh].parent;
   // What the steps take for granted: every code assigned, a head without a
@@ -197,7 +149,7 @@ size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG
     if (links[x].child_count == 0) r.last = data;
   const BYTE* start = r.at;
   ULONG c;
-  if (w.half && (c = Step(e, &r)) != 0) PutOne(e, &w, c);
+  if (w.half && (c = Step(e, &r)) != 0) LzwPutOne(e, &w, c);
   if (!w.half) {
     for (;;) {
       ULONG a = Step(e, &r);
@@ -208,15 +160,13 @@ size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG
         w.half = 1;
         break;
       }
-      PutPair(e, &w, a, b);
+      LzwPutPair(e, &w, a, b);
     }
   }
   memset(e->hint, 0, sizeof e->hint);
   r.cur.pending = r.nh;
   e->dict.cur = r.cur;
-  e->out_len = (size_t)(w.at - e->out);
-  e->half = w.half;
-  e->first = (USHORT)w.first;
+  LzwGiveWriter(e, &w);
   ULONG codes = (ULONG)(r.at - start) - r.extra;
   *codes_out = codes;
   *literals_out = codes - r.strings;
