@@ -366,6 +366,18 @@ static inline __attribute__((always_inline)) int DecodeOne(LzwDecoder* d, LzwCur
   return DecodeCode(d, s, c, w, v, 0, 0);
 }
 
+// The second code of the group at *p, which it then passes: LZW_NEED_INPUT
+// to go on, or LZW_ENDED or LZW_FAILED, which end the groups.
+template <int kLiterals>
+static inline __attribute__((always_inline)) int DecodeSecond(LzwDecoder* d, LzwCursor* s, const BYTE** p,
+                                                              LzwWindow* w, SpanCopy* v, ULONG* literals) {
+  ULONG c2 = SecondCode(*p);
+  *p += 3;
+  if (c2 == LZW_END_CODE) return LZW_ENDED;
+  *literals += c2 <= LZW_LITERALS;
+  return DecodeOne<kLiterals>(d, s, c2, w, v) == LZW_FAILED ? LZW_FAILED : LZW_NEED_INPUT;
+}
+
 enum {
   // Literal codes that make the short path worth its branch: nearly every
   // code of data that does not compress (random bytes, packed files).
@@ -393,17 +405,8 @@ static int __attribute__((noinline)) DecodeGroupsOf(LzwDecoder* d, const BYTE** 
       p += k / 2 * 3;
       if (k & 1) {
         // The run stopped at the second code of a group.
-        ULONG c2 = SecondCode(p);
-        p += 3;
-        if (c2 == LZW_END_CODE) {
-          r = LZW_ENDED;
-          break;
-        }
-        literals += c2 <= LZW_LITERALS;
-        if (DecodeOne<kLiterals>(d, &cur, c2, w, &v) == LZW_FAILED) {
-          r = LZW_FAILED;
-          break;
-        }
+        r = DecodeSecond<kLiterals>(d, &cur, &p, w, &v, &literals);
+        if (r != LZW_NEED_INPUT) break;
         continue;
       }
       if (end - p < 3) break;
@@ -430,17 +433,8 @@ static int __attribute__((noinline)) DecodeGroupsOf(LzwDecoder* d, const BYTE** 
       r = LZW_FAILED;
       break;
     }
-    ULONG c2 = SecondCode(p);
-    p += 3;
-    if (c2 == LZW_END_CODE) {
-      r = LZW_ENDED;
-      break;
-    }
-    literals += c2 <= LZW_LITERALS;
-    if (DecodeOne<kLiterals>(d, &cur, c2, w, &v) == LZW_FAILED) {
-      r = LZW_FAILED;
-      break;
-    }
+    r = DecodeSecond<kLiterals>(d, &cur, &p, w, &v, &literals);
+    if (r != LZW_NEED_INPUT) break;
   }
   d->dict.cur = cur;
   w->pos = v.pos;

@@ -58,6 +58,22 @@ static inline ULONG Child(LzwEncoder* e, ULONG parent, ULONG byte) {
   return x;
 }
 
+// Follows the string of code *c through data[k], data[k + 1] ... while the
+// table knows it: returns the position of the first byte it does not take
+// (size at most), with *c the longest string's code.
+static inline __attribute__((always_inline)) size_t Follow(LzwEncoder* e, ULONG* c, const BYTE* data, size_t k,
+                                                           size_t size) {
+  ULONG x = *c;
+  while (k < size) {
+    ULONG y = Child(e, x, data[k]);
+    if (y == 0) break;
+    x = y;
+    k++;
+  }
+  *c = x;
+  return k;
+}
+
 // Every key in the table belongs to an assigned entry: unkeying those
 // empties it and the hints.
 static void UnkeyAll(LzwEncoder* e) {
@@ -144,12 +160,7 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
     // that branch was as hard to predict as the loop's end.
     c = LzwPick(first != 0, first, c);
     k += first != 0;
-    while (k < size) {
-      ULONG x = Child(e, c, data[k]);
-      if (x == 0) break;
-      c = x;
-      k++;
-    }
+    k = Follow(e, &c, data, k, size);
     if (k == size) {
       // The next piece may continue the string.
       e->matching = 1;
@@ -177,13 +188,7 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
 void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
   if (e->matching) {
     ULONG c = e->c;
-    size_t i = 0;
-    while (i < size) {
-      ULONG x = Child(e, c, data[i]);
-      if (x == 0) break;
-      c = x;
-      i++;
-    }
+    size_t i = Follow(e, &c, data, 0, size);
     if (i == size) {
       e->c = (USHORT)c;
       return;

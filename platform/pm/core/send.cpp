@@ -133,15 +133,20 @@ BOOL APIENTRY WinInSendMsg(HAB hab) {
   return q && !q->m_receiving.empty() && !q->m_receiving.back()->m_done;
 }
 
+// The calling thread's queue, for a call about the messages sent to it; 0
+// with PMERR_INVALID_HMQ set when the thread has none. The lock is held.
+static Queue* receiving_queue() {
+  Queue* q = current_queue();
+  if (!q) set_error(PMERR_INVALID_HMQ);
+  return q;
+}
+
 BOOL APIENTRY WinReplyMsg(HAB hab, HMQ hmqSender, HMQ hmqReceiver, MRESULT mresult) {
   (void)hab;
   (void)hmqReceiver;
   Lock lk(mutex());
-  Queue* q = current_queue();
-  if (!q) {
-    set_error(PMERR_INVALID_HMQ);
-    return FALSE;
-  }
+  Queue* q = receiving_queue();
+  if (!q) return FALSE;
   for (auto it = q->m_receiving.rbegin(); it != q->m_receiving.rend(); ++it) {
     SentMsg* s = it->get();
     if (!s->m_done && s->m_sender_hmq == hmqSender) {
@@ -162,11 +167,8 @@ HMQ APIENTRY WinQuerySendMsg(HAB hab, HMQ hmqSender, HMQ hmqReceiver, PQMSG pqms
   (void)hab;
   (void)hmqReceiver;
   Lock lk(mutex());
-  Queue* q = current_queue();
-  if (!q) {
-    set_error(PMERR_INVALID_HMQ);
-    return 0;
-  }
+  Queue* q = receiving_queue();
+  if (!q) return 0;
   for (auto it = q->m_receiving.rbegin(); it != q->m_receiving.rend(); ++it) {
     SentMsg* s = it->get();
     if (s->m_done) continue;
