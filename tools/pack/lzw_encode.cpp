@@ -29,6 +29,7 @@ static inline ULONG KeyOf(ULONG parent, ULONG byte) { return parent << 8 | byte;
 static inline __attribute__((always_inline)) void Key(LzwEncoder* e, ULONG entry, ULONG parent, ULONG byte) {
   e->child[KeyOf(parent, byte)] = (USHORT)entry;
   e->hint[parent] = (USHORT)entry;
+  e->hint_byte[parent] = (BYTE)byte;
 }
 
 // Removes the key of entry n, about to be recycled (or new, and then never
@@ -52,9 +53,12 @@ static inline ULONG Child(LzwEncoder* e, ULONG parent, ULONG byte) {
   // parent without a hint, a leaf that is often a string's last step, is
   // about as likely as a hint for another byte, and a branch of its own
   // for it cost shared objects 4%.
-  if ((h != 0) & (e->dict.last_byte[h] == byte)) return h;
+  if ((h != 0) & (e->hint_byte[parent] == byte)) return h;
   ULONG x = e->child[KeyOf(parent, byte)];
-  if (x != 0) e->hint[parent] = (USHORT)x;
+  if (x != 0) {
+    e->hint[parent] = (USHORT)x;
+    e->hint_byte[parent] = (BYTE)byte;
+  }
   return x;
 }
 

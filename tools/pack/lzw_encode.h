@@ -30,6 +30,7 @@ struct LzwEncoder {
   // hints of 32 KiB it ran a tenth slower than with 16), and a bare entry
   // is the next step's index as loaded, with nothing to take apart.
   USHORT hint[LZW_ENTRIES];
+  BYTE hint_byte[LZW_ENTRIES];
   int used;  // a stream has been begun: the table may hold keys
   // The code being matched when the input ran out, and the entry chosen
   // for it.
