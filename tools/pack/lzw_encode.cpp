@@ -47,12 +47,12 @@ static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG n) 
 // is looked at first and follows the child found.
 static inline ULONG Child(LzwEncoder* e, ULONG parent, ULONG byte) {
   ULONG h = e->hint[parent];
-  // The check of the last byte is off the string's chain of loads: the
-  // next step's hint is read on the predicted branch while it completes.
-  // Both conditions in one test (entry 0's byte is read and ignored): a
-  // parent without a hint, a leaf that is often a string's last step, is
-  // about as likely as a hint for another byte, and a branch of its own
-  // for it cost shared objects 4%.
+  // The check of the byte is off the string's chain of loads: the next
+  // step's hint is read on the predicted branch while it completes. Both
+  // conditions in one test (a cleared hint keeps a stale byte): a parent
+  // without a hint, a leaf that is often a string's last step, is about as
+  // likely as a hint for another byte, and a branch of its own for it cost
+  // shared objects 4%.
   if ((h != 0) & (e->hint_byte[parent] == byte)) return h;
   ULONG x = e->child[KeyOf(parent, byte)];
   if (x != 0) {

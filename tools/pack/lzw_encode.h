@@ -22,13 +22,16 @@ struct LzwEncoder {
   // probing, and an entry leaves with one store. Of its 2 MiB only the
   // rows of parents in use are touched, much as a hash table's slots.
   USHORT child[LZW_ENTRIES << 8];
-  // Per parent, one of its children, 0 for none; always a child the table
-  // holds, so the child's last byte in the dictionary tells whether it is
-  // the one sought. Where strings repeat, the next step is nearly always the
-  // child taken last time, and these 8 KiB stay in the first-level cache
-  // while the rows do not. That cache is what the search waits on (with
-  // hints of 32 KiB it ran a tenth slower than with 16), and a bare entry
-  // is the next step's index as loaded, with nothing to take apart.
+  // Per parent, one of its children, 0 for none, and that child's last
+  // byte; always a child the table holds. Where strings repeat, the next
+  // step is nearly always the child taken last time, and these 12 KiB stay
+  // in the first-level cache while the rows do not. That cache is what the
+  // search waits on (with hints of 32 KiB it ran a tenth slower than with
+  // 16). A bare entry is the next step's index as loaded, with nothing to
+  // take apart, and the byte beside it, loaded with it from the parent,
+  // tells a string's last step one load sooner than the child's own byte
+  // in the dictionary would: the mispredicted end of each string is found
+  // that much earlier.
   USHORT hint[LZW_ENTRIES];
   BYTE hint_byte[LZW_ENTRIES];
   int used;  // a stream has been begun: the table may hold keys
