@@ -5,12 +5,13 @@
 // string when it reads this code.
 //
 // The search for a string reads only the child table, never the
-// dictionary's links, so the dictionary's steps for one code (its attach,
-// the next code's choice of a new entry) run after the next string's
-// pending key is entered and its first lookup issued: they fill the wait for
-// that load instead of delaying it. The table sees its changes in the
-// decoder's order all the same: the pending entry keyed, the lookups, the
-// new entry unkeyed.
+// dictionary's links, so the rest of one code's work (writing it, its
+// attach, the next code's choice of a new entry) runs after the next
+// string's pending key is entered and its first lookup issued: it fills
+// the wait for that load instead of standing between the mispredicted end
+// of a string and the next string's first load. The table sees its changes
+// in the decoder's order all the same: the pending entry keyed, the
+// lookups, the new entry unkeyed.
 //
 // The table behaves as a map from key to entry: keying an entry replaces
 // whatever entry had the key (which then counts as unkeyed), and unkeying
@@ -135,7 +136,8 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
   LzwCursor cur = d->cur;
   size_t i = 0;
   ULONG codes = 0, literals = 0;
-  // The last code written whose attach is still to run: c_held with n_held.
+  // The last code found, still to be written and attached: c_held with
+  // n_held.
   int held = 0;
   ULONG c_held = 0, n_held = 0;
   LzwWriter w = LzwTakeWriter(e);
@@ -153,6 +155,9 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
     }
     ULONG first = k < size ? e->child[KeyOf((ULONG)f + 1, data[k])] : 0;
     if (held) {
+      codes++;
+      literals += c_held <= LZW_LITERALS;
+      LzwPutOne(e, &w, c_held);
       LzwStepAttach(links, &cur, c_held, n_held);
       held = 0;
     }
@@ -172,15 +177,18 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
       e->n = (USHORT)n;
       break;
     }
-    codes++;
-    literals += c <= LZW_LITERALS;
-    Emit(e, &w, c, n);
+    Unkey(e, n);
     held = 1;
     c_held = c;
     n_held = n;
     i = k;
   }
-  if (held) LzwStepAttach(links, &cur, c_held, n_held);
+  if (held) {
+    codes++;
+    literals += c_held <= LZW_LITERALS;
+    LzwPutOne(e, &w, c_held);
+    LzwStepAttach(links, &cur, c_held, n_held);
+  }
   LzwGiveWriter(e, &w);
   d->cur = cur;
   if (codes >= 512) e->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
