@@ -44,6 +44,20 @@ static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG n) 
   e->hint[parent] = (USHORT)LzwPick(h == n, 0, h);
 }
 
+// The same for an entry the general loop recycles, without reading its
+// slot first: fewer steps between a string's end and the next string's
+// first lookup. The entry was made and keyed in this stream, and a key only
+// ever enters a slot that the search for a longer string has just found
+// empty (or the slot it already holds): the slot holds the entry, or
+// nothing where the entry was recycled for the code naming it and so never
+// keyed (no entry can have that one as parent).
+static inline __attribute__((always_inline)) void UnkeyRecycled(LzwEncoder* e, ULONG n) {
+  ULONG parent = e->dict.e[n].parent, byte = e->dict.last_byte[n];
+  e->child[KeyOf(parent, byte)] = 0;
+  ULONG h = e->hint[parent];
+  e->hint[parent] = (USHORT)LzwPick(h == n, 0, h);
+}
+
 // The child of parent with last byte byte, 0 for none. The parent's hint
 // is looked at first and follows the child found.
 static inline ULONG Child(LzwEncoder* e, ULONG parent, ULONG byte) {
@@ -161,6 +175,8 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
       LzwStepAttach(links, &cur, c_held, n_held);
       held = 0;
     }
+    // A new entry has no key in this stream yet.
+    int fresh = cur.last_code < LZW_LAST_CODE;
     ULONG n = LzwStepChooseNew(links, &cur);
     ULONG c = (ULONG)f + 1;
     // No branch on the pair's slot: where it is empty the loop's first
@@ -177,7 +193,7 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
       e->n = (USHORT)n;
       break;
     }
-    Unkey(e, n);
+    if (!fresh) UnkeyRecycled(e, n);
     held = 1;
     c_held = c;
     n_held = n;
