@@ -27,12 +27,10 @@ enum { LITERAL_LOOP_MIN = 16384 };
 
 inline ULONG KeyAt(ULONG parent, ULONG byte) { return parent << 8 | byte; }
 
-// Unkeys a recycled entry whose key is (parent, byte), without reading the
-// slot first as the general step does. Every code is assigned, so the entry
-// was made and keyed in this stream, and a key is only ever entered into a
-// slot that the search for a longer string has just found empty: the slot
-// holds the entry, or nothing where the entry was recycled for the code
-// naming it and so never keyed (no entry can have that one as parent).
+// Unkeys a recycled entry whose key is (parent, byte) without reading the
+// slot first, as the general loop does (UnkeyRecycled, lzw_encode.cpp, says
+// why the slot holds the entry or nothing). Every code is assigned here, so
+// every entry recycled was made in this stream.
 LIT_STEP void Unkey(LzwEncoder* e, ULONG parent, ULONG byte) { e->child[KeyAt(parent, byte)] = 0; }
 
 // The loop's state; with the steps inlined it lives in registers.
