@@ -33,15 +33,20 @@ static inline __attribute__((always_inline)) void Key(LzwEncoder* e, ULONG entry
   e->hint_byte[parent] = (BYTE)byte;
 }
 
+// Clears the hint of n's parent where it names n, which leaves the table.
+static inline __attribute__((always_inline)) void Unhint(LzwEncoder* e, ULONG parent, ULONG n) {
+  // Whether the hint names n is a toss-up: a store either way, no branch.
+  ULONG h = e->hint[parent];
+  e->hint[parent] = (USHORT)LzwPick(h == n, 0, h);
+}
+
 // Removes the key of entry n, about to be recycled (or new, and then never
 // keyed), if it still names n.
 static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG n) {
   ULONG parent = e->dict.e[n].parent, byte = e->dict.last_byte[n];
   ULONG i = KeyOf(parent, byte);
   if (e->child[i] == n) e->child[i] = 0;
-  // Whether the hint names n is a toss-up: a store either way, no branch.
-  ULONG h = e->hint[parent];
-  e->hint[parent] = (USHORT)LzwPick(h == n, 0, h);
+  Unhint(e, parent, n);
 }
 
 // The same for an entry the general loop recycles, without reading its
@@ -54,8 +59,7 @@ static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG n) 
 static inline __attribute__((always_inline)) void UnkeyRecycled(LzwEncoder* e, ULONG n) {
   ULONG parent = e->dict.e[n].parent, byte = e->dict.last_byte[n];
   e->child[KeyOf(parent, byte)] = 0;
-  ULONG h = e->hint[parent];
-  e->hint[parent] = (USHORT)LzwPick(h == n, 0, h);
+  Unhint(e, parent, n);
 }
 
 // The child of parent with last byte byte, 0 for none. The parent's hint
@@ -122,25 +126,29 @@ void LzwEncodeBegin(LzwEncoder* e, void (*flush)(void* ctx, const BYTE* bytes, s
   e->ctx = ctx;
 }
 
-// The code c is chosen, with n the entry it creates; c is written and n
-// leaves the table.
-static inline __attribute__((always_inline)) void Emit(LzwEncoder* e, LzwWriter* w, ULONG c, ULONG n) {
-  LzwPutOne(e, w, c);
-  Unkey(e, n);
-}
-
 // The string the last piece ended in, written with its new entry n and
 // attached.
 static void CloseString(LzwEncoder* e, ULONG c) {
   ULONG n = e->n;
   e->matching = 0;
   LzwWriter w = LzwTakeWriter(e);
-  Emit(e, &w, c, n);
+  LzwPutOne(e, &w, c);
+  Unkey(e, n);
   LzwGiveWriter(e, &w);
   LzwStepAttach(e->dict.e, &e->dict.cur, c, n);
 }
 
 enum { LITERAL_SHARE_PERCENT = 80 };
+
+// The general loop's last step for code c with its new entry n: written,
+// counted, attached.
+static inline __attribute__((always_inline)) void WriteAndAttach(LzwEncoder* e, LzwWriter* w, LzwCursor* cur, ULONG c,
+                                                                 ULONG n, ULONG* codes, ULONG* literals) {
+  (*codes)++;
+  *literals += c <= LZW_LITERALS;
+  LzwPutOne(e, w, c);
+  LzwStepAttach(e->dict.e, cur, c, n);
+}
 
 // The general loop, for data that compresses and for what the literal loop
 // leaves.
@@ -169,10 +177,7 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
     }
     ULONG first = k < size ? e->child[KeyOf((ULONG)f + 1, data[k])] : 0;
     if (held) {
-      codes++;
-      literals += c_held <= LZW_LITERALS;
-      LzwPutOne(e, &w, c_held);
-      LzwStepAttach(links, &cur, c_held, n_held);
+      WriteAndAttach(e, &w, &cur, c_held, n_held, &codes, &literals);
       held = 0;
     }
     // A new entry has no key in this stream yet.
@@ -199,12 +204,7 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
     n_held = n;
     i = k;
   }
-  if (held) {
-    codes++;
-    literals += c_held <= LZW_LITERALS;
-    LzwPutOne(e, &w, c_held);
-    LzwStepAttach(links, &cur, c_held, n_held);
-  }
+  if (held) WriteAndAttach(e, &w, &cur, c_held, n_held, &codes, &literals);
   LzwGiveWriter(e, &w);
   d->cur = cur;
   if (codes >= 512) e->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
