@@ -1,20 +1,21 @@
 // The code writer over an encoder's output buffer: two codes make a group
 // of three bytes, written as one four-byte store of which three count. A
 // loop takes the writer from the encoder into a local (registers) and
-// gives it back when it returns.
+// gives it back when it returns. The writer never checks for room: the
+// encoder makes room for every code a piece can give before it feeds it
+// (lzw_encode.cpp).
 #pragma once
 #include "lzw_encode.h"
 #include <string.h>
 
 struct LzwWriter {
   BYTE* at;
-  BYTE* stop;  // past this a four-byte store would leave the buffer
-  int half;    // first holds a code waiting for its partner
+  int half;  // first holds a code waiting for its partner
   ULONG first;
 };
 
 inline LzwWriter LzwTakeWriter(const LzwEncoder* e) {
-  LzwWriter w = {(BYTE*)e->out + e->out_len, (BYTE*)e->out + LZW_ENCODE_OUT - 4, e->half, e->first};
+  LzwWriter w = {(BYTE*)e->out + e->out_len, e->half, e->first};
   return w;
 }
 
@@ -24,22 +25,18 @@ inline void LzwGiveWriter(LzwEncoder* e, const LzwWriter* w) {
   e->first = (USHORT)w->first;
 }
 
-LZW_STEP void LzwPutPair(LzwEncoder* e, LzwWriter* w, ULONG a, ULONG b) {
-  if (LZW_RARELY(w->at > w->stop)) {
-    e->flush(e->ctx, e->out, (size_t)(w->at - e->out));
-    w->at = e->out;
-  }
+LZW_STEP void LzwPutPair(LzwWriter* w, ULONG a, ULONG b) {
   uint32_t v = __builtin_bswap32((a << 12 | b) << 8);
   memcpy(w->at, &v, 4);
   w->at += 3;
 }
 
-LZW_STEP void LzwPutOne(LzwEncoder* e, LzwWriter* w, ULONG c) {
+LZW_STEP void LzwPutOne(LzwWriter* w, ULONG c) {
   if (!w->half) {
     w->first = c;
     w->half = 1;
     return;
   }
-  LzwPutPair(e, w, w->first, c);
+  LzwPutPair(w, w->first, c);
   w->half = 0;
 }

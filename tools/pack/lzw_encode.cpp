@@ -132,21 +132,27 @@ static void CloseString(LzwEncoder* e, ULONG c) {
   ULONG n = e->n;
   e->matching = 0;
   LzwWriter w = LzwTakeWriter(e);
-  LzwPutOne(e, &w, c);
+  LzwPutOne(&w, c);
   Unkey(e, n);
   LzwGiveWriter(e, &w);
   LzwStepAttach(e->dict.e, &e->dict.cur, c, n);
 }
 
-enum { LITERAL_SHARE_PERCENT = 80 };
+// Data whose codes cover at most 1.25 bytes each on average (nearly all
+// literals) goes to the literal loop. Judged from the codes of a piece, at
+// least 512 of them; either loop writes the same codes, so this decides
+// only the speed.
+enum { LITERAL_PATH_BYTES_PER_100_CODES = 125 };
 
-// The general loop's last step for code c with its new entry n: written,
-// counted, attached.
+static void ChoosePath(LzwEncoder* e, size_t bytes, size_t codes) {
+  if (codes >= 512) e->literal_path = bytes * 100 <= codes * LITERAL_PATH_BYTES_PER_100_CODES;
+}
+
+// The general loop's last step for code c with its new entry n: written and
+// attached.
 static inline __attribute__((always_inline)) void WriteAndAttach(LzwEncoder* e, LzwWriter* w, LzwCursor* cur, ULONG c,
-                                                                 ULONG n, ULONG* codes, ULONG* literals) {
-  (*codes)++;
-  *literals += c <= LZW_LITERALS;
-  LzwPutOne(e, w, c);
+                                                                 ULONG n) {
+  LzwPutOne(w, c);
   LzwStepAttach(e->dict.e, cur, c, n);
 }
 
@@ -157,12 +163,12 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
   LzwLinks* links = d->e;
   LzwCursor cur = d->cur;
   size_t i = 0;
-  ULONG codes = 0, literals = 0;
   // The last code found, still to be written and attached: c_held with
   // n_held.
   int held = 0;
   ULONG c_held = 0, n_held = 0;
   LzwWriter w = LzwTakeWriter(e);
+  const BYTE* out_start = w.at;
   while (i < size) {
     BYTE f = data[i];
     size_t k = i + 1;
@@ -177,7 +183,7 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
     }
     ULONG first = k < size ? e->child[KeyOf((ULONG)f + 1, data[k])] : 0;
     if (held) {
-      WriteAndAttach(e, &w, &cur, c_held, n_held, &codes, &literals);
+      WriteAndAttach(e, &w, &cur, c_held, n_held);
       held = 0;
     }
     // A new entry has no key in this stream yet.
@@ -204,16 +210,24 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
     n_held = n;
     i = k;
   }
-  if (held) WriteAndAttach(e, &w, &cur, c_held, n_held, &codes, &literals);
+  if (held) WriteAndAttach(e, &w, &cur, c_held, n_held);
+  // Nothing is flushed inside the loop: three bytes make two codes.
+  ChoosePath(e, size, (size_t)(w.at - out_start) * 2 / 3);
   LzwGiveWriter(e, &w);
   d->cur = cur;
-  if (codes >= 512) e->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
+}
+
+// Flushes the output unless bytes more fit.
+static void MakeRoom(LzwEncoder* e, size_t bytes) {
+  if (e->out_len <= LZW_ENCODE_OUT - bytes) return;
+  e->flush(e->ctx, e->out, e->out_len);
+  e->out_len = 0;
 }
 
 // Data that does not compress goes to the literal loop first; it stops
 // between two codes where its common case ends, and this loop takes the
 // rest of the piece.
-void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
+static void FeedChunk(LzwEncoder* e, const BYTE* data, size_t size) {
   if (e->matching) {
     ULONG c = e->c;
     size_t i = Follow(e, &c, data, 0, size);
@@ -226,9 +240,9 @@ void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
     size -= i;
   }
   if (e->literal_path) {
-    ULONG codes, literals;
-    size_t done = LzwEncodeFeedLiterals(e, data, size, &codes, &literals);
-    if (codes >= 512) e->literal_path = literals * 100 >= codes * LITERAL_SHARE_PERCENT;
+    ULONG codes;
+    size_t done = LzwEncodeFeedLiterals(e, data, size, &codes);
+    ChoosePath(e, done, codes);
     data += done;
     size -= done;
     if (size == 0) return;
@@ -236,18 +250,31 @@ void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
   FeedGeneral(e, data, size);
 }
 
+// The loops write without checking for room: each chunk is fed with room
+// for a code per byte, the string closed before them, and the writer's
+// four-byte store.
+enum { FEED_CHUNK = 32768, CHUNK_ROOM = (FEED_CHUNK + 2) * 3 / 2 + 8 };
+
+void LzwEncodeFeed(LzwEncoder* e, const BYTE* data, size_t size) {
+  while (size > 0) {
+    size_t n = size < (size_t)FEED_CHUNK ? size : (size_t)FEED_CHUNK;
+    MakeRoom(e, CHUNK_ROOM);
+    FeedChunk(e, data, n);
+    data += n;
+    size -= n;
+  }
+}
+
 void LzwEncodeEnd(LzwEncoder* e) {
+  // The closed string's code and the end code.
+  MakeRoom(e, 8);
   if (e->matching) CloseString(e, e->c);
   LzwWriter w = LzwTakeWriter(e);
   if (w.half) {
     // The end code as a group's second code.
-    LzwPutOne(e, &w, LZW_END_CODE);
+    LzwPutOne(&w, LZW_END_CODE);
   } else {
     // As a group's first code: the stream ends with b1.
-    if (w.at > w.stop) {
-      e->flush(e->ctx, e->out, (size_t)(w.at - e->out));
-      w.at = e->out;
-    }
     *w.at++ = 0;
     *w.at++ = 0;
   }

@@ -41,9 +41,9 @@ struct Run {
   const BYTE* last;
   ULONG nh, ch;  // the pending entry and the code it was made for
   LzwCursor cur;
-  // Codes other than literals and the bytes they cover beyond their
-  // first: counted where such a code is found, which is rare here.
-  ULONG strings, extra;
+  // The bytes that codes other than literals cover beyond their first:
+  // counted where such a code is found, which is rare here.
+  ULONG extra;
   int matching;  // stopped inside a string that the next piece may go on with
 };
 
@@ -97,7 +97,6 @@ LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
       r->last = r->at;
       return 0;
     }
-    r->strings++;
     r->extra += (ULONG)(k - r->at - 1);
     Unkey(e, p, e->dict.last_byte[n]);
     LzwStepAttach(links, &r->cur, c, n);
@@ -122,9 +121,8 @@ LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
 
 }  // namespace
 
-size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG* codes_out, ULONG* literals_out) {
+size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG* codes_out) {
   *codes_out = 0;
-  *literals_out = 0;
   if (size < LITERAL_LOOP_MIN) return 0;
   LzwLinks* links = e->dict.e;
   LzwWriter w = LzwTakeWriter(e);
@@ -132,7 +130,6 @@ size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG
   r.at = data;
   r.last = data + size - 1;
   r.cur = e->dict.cur;
-  r.strings = 0;
   r.extra = 0;
   r.matching = 0;
   r.nh = r.cur.pending;
@@ -147,7 +144,7 @@ size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG
     if (links[x].child_count == 0) r.last = data;
   const BYTE* start = r.at;
   ULONG c;
-  if (w.half && (c = Step(e, &r)) != 0) LzwPutOne(e, &w, c);
+  if (w.half && (c = Step(e, &r)) != 0) LzwPutOne(&w, c);
   if (!w.half) {
     for (;;) {
       ULONG a = Step(e, &r);
@@ -158,15 +155,13 @@ size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG
         w.half = 1;
         break;
       }
-      LzwPutPair(e, &w, a, b);
+      LzwPutPair(&w, a, b);
     }
   }
   memset(e->hint, 0, sizeof e->hint);
   r.cur.pending = r.nh;
   e->dict.cur = r.cur;
   LzwGiveWriter(e, &w);
-  ULONG codes = (ULONG)(r.at - start) - r.extra;
-  *codes_out = codes;
-  *literals_out = codes - r.strings;
+  *codes_out = (ULONG)(r.at - start) - r.extra;
   return r.matching ? size : (size_t)(r.at - data);
 }

@@ -8,6 +8,6 @@
 // caller has closed a string the last piece ended in). Stops where a step
 // leaves it (also before the piece's last byte), again between two codes
 // or inside a string the next piece may go on with, and returns how
-// many bytes it took; the general loop goes on from there. The codes it
-// wrote go to *codes, the literal ones among them to *literals.
-size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG* codes, ULONG* literals);
+// many bytes it took; the general loop goes on from there. The number of
+// codes it wrote goes to *codes.
+size_t LzwEncodeFeedLiterals(LzwEncoder* e, const BYTE* data, size_t size, ULONG* codes);
