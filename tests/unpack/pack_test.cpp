@@ -1,7 +1,8 @@
 // The packer on one processor (entries in line) and on several (entries
 // made by workers and copied in): the same bytes for every kind of input,
 // which unpack restores; and the same answer, with nothing left behind,
-// when the output cannot be written or an input is gone.
+// when the output cannot be written (or is not a regular file) or an
+// input is gone.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -148,7 +149,8 @@ TEST(Pack, FailedRunLeavesNothingBehind) {
       {"first input gone", {"p.pak", "gone", "a.bin", "b.txt"}, 0, "pack: gone: not a readable file\n"},
       {"middle input gone", {"p.pak", "a.bin", "gone", "b.txt"}, 0, "pack: gone: not a readable file\n"},
       {"last input gone", {"p.pak", "a.bin", "b.txt", "c.bin", "gone"}, 0, "pack: gone: not a readable file\n"},
-      {"output is a directory", {"outdir", "a.bin", "b.txt", "c.bin"}, 0, "pack: cannot write outdir: "},
+      {"output is a directory", {"outdir", "a.bin", "b.txt", "c.bin"}, 0, "pack: cannot write outdir: not a regular file\n"},
+      {"output is a named pipe", {"pipe", "a.bin", "b.txt"}, 0, "pack: cannot write pipe: not a regular file\n"},
       {"output's directory missing", {"nodir/p.pak", "a.bin", "b.txt"}, 0, "pack: cannot write nodir/p.pak: "},
       {"output past the file size limit", {"p.pak", "a.bin", "b.txt", "c.bin"}, 256, "pack: p.pak: File too large\n"},
   };
@@ -157,6 +159,7 @@ TEST(Pack, FailedRunLeavesNothingBehind) {
   s.write("b.txt", TextLike(50000, 2));
   s.write("c.bin", BinaryLike(800000, 3));
   mkdir(s.path("outdir").c_str(), 0755);
+  ASSERT_EQ(mkfifo(s.path("pipe").c_str(), 0644), 0);
   std::set<std::string> before;
   ListTree(s.root, "", &before);
   for (const Failure& f : failures) {
@@ -175,6 +178,9 @@ TEST(Pack, FailedRunLeavesNothingBehind) {
       EXPECT_EQ(after, before) << f.name << " on " << cpus;
     }
   }
+  struct stat st;
+  ASSERT_EQ(lstat(s.path("pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
 }
 
 }  // namespace

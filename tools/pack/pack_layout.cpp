@@ -36,6 +36,13 @@ static void FlushIfFull(PackImage* img) {
 }
 
 bool OpenImage(PackImage* img, const std::string& path) {
+  // The finished file is renamed over the path: a device, a pipe or a
+  // directory there would be replaced (or the rename fail at the end).
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    fprintf(stderr, "pack: cannot write %s: not a regular file\n", path.c_str());
+    return false;
+  }
   img->path = path;
   img->temp_path = path + ".partXXXXXX";
   std::vector<char> name(img->temp_path.begin(), img->temp_path.end());
