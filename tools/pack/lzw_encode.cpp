@@ -23,12 +23,10 @@
 #include "lzw_encode_literal.h"
 #include <string.h>
 
-static inline ULONG KeyOf(ULONG parent, ULONG byte) { return parent << 8 | byte; }
-
 // Keys entry under (parent, byte): the parent it has or is about to get,
 // its last byte.
 static inline __attribute__((always_inline)) void Key(LzwEncoder* e, ULONG entry, ULONG parent, ULONG byte) {
-  e->child[KeyOf(parent, byte)] = (USHORT)entry;
+  e->child[LzwKeyOf(parent, byte)] = (USHORT)entry;
   e->hint[parent] = (USHORT)entry;
   e->hint_byte[parent] = (BYTE)byte;
 }
@@ -44,7 +42,7 @@ static inline __attribute__((always_inline)) void Unhint(LzwEncoder* e, ULONG pa
 // keyed), if it still names n.
 static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG n) {
   ULONG parent = e->dict.e[n].parent, byte = e->dict.last_byte[n];
-  ULONG i = KeyOf(parent, byte);
+  ULONG i = LzwKeyOf(parent, byte);
   if (e->child[i] == n) e->child[i] = 0;
   Unhint(e, parent, n);
 }
@@ -58,7 +56,7 @@ static inline __attribute__((always_inline)) void Unkey(LzwEncoder* e, ULONG n) 
 // keyed (no entry can have that one as parent).
 static inline __attribute__((always_inline)) void UnkeyRecycled(LzwEncoder* e, ULONG n) {
   ULONG parent = e->dict.e[n].parent, byte = e->dict.last_byte[n];
-  e->child[KeyOf(parent, byte)] = 0;
+  e->child[LzwKeyOf(parent, byte)] = 0;
   Unhint(e, parent, n);
 }
 
@@ -73,7 +71,7 @@ static inline ULONG Child(LzwEncoder* e, ULONG parent, ULONG byte) {
   // likely as a hint for another byte, and a branch of its own for it cost
   // shared objects 4%.
   if ((h != 0) & (e->hint_byte[parent] == byte)) return h;
-  ULONG x = e->child[KeyOf(parent, byte)];
+  ULONG x = e->child[LzwKeyOf(parent, byte)];
   if (x != 0) {
     e->hint[parent] = (USHORT)x;
     e->hint_byte[parent] = (BYTE)byte;
@@ -181,7 +179,7 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
       d->last_byte[p] = f;
       if (p != 0 && links[p].parent != p) Key(e, p, links[p].parent, f);
     }
-    ULONG first = k < size ? e->child[KeyOf((ULONG)f + 1, data[k])] : 0;
+    ULONG first = k < size ? e->child[LzwKeyOf((ULONG)f + 1, data[k])] : 0;
     if (held) {
       WriteAndAttach(e, &w, &cur, c_held, n_held);
       held = 0;
@@ -210,8 +208,9 @@ static void FeedGeneral(LzwEncoder* e, const BYTE* data, size_t size) {
     n_held = n;
     i = k;
   }
-  if (held) WriteAndAttach(e, &w, &cur, c_held, n_held);
-  // Nothing is flushed inside the loop: three bytes make two codes.
+  // The loop ends only inside a string that the next piece may go on with,
+  // the code before it written and attached. Nothing is flushed inside the
+  // loop: three bytes make two codes.
   ChoosePath(e, size, (size_t)(w.at - out_start) * 2 / 3);
   LzwGiveWriter(e, &w);
   d->cur = cur;

@@ -50,6 +50,9 @@ struct LzwEncoder {
   void* ctx;
 };
 
+// The slot of the child of parent with last byte byte in the table.
+inline ULONG LzwKeyOf(ULONG parent, ULONG byte) { return parent << 8 | byte; }
+
 // Prepares an encoder for its first stream: one in zero-filled memory
 // (static storage, calloc), or one used before.
 void LzwEncoderInit(LzwEncoder* e);

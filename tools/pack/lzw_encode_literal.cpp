@@ -25,13 +25,11 @@ namespace {
 // of the hints would cost more than the loop saves.
 enum { LITERAL_LOOP_MIN = 16384 };
 
-inline ULONG KeyAt(ULONG parent, ULONG byte) { return parent << 8 | byte; }
-
 // Unkeys a recycled entry whose key is (parent, byte) without reading the
 // slot first, as the general loop does (UnkeyRecycled, lzw_encode.cpp, says
 // why the slot holds the entry or nothing). Every code is assigned here, so
 // every entry recycled was made in this stream.
-LIT_STEP void Unkey(LzwEncoder* e, ULONG parent, ULONG byte) { e->child[KeyAt(parent, byte)] = 0; }
+LIT_STEP void Unkey(LzwEncoder* e, ULONG parent, ULONG byte) { e->child[LzwKeyOf(parent, byte)] = 0; }
 
 // The loop's state; with the steps inlined it lives in registers.
 struct Run {
@@ -62,8 +60,8 @@ LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
   // it stays out of the table.
   ULONG nh = r->nh, ch = r->ch;
   e->dict.last_byte[nh] = (BYTE)f;
-  if (!LZW_RARELY(nh == ch)) e->child[KeyAt(ch, f)] = (USHORT)nh;
-  ULONG first = e->child[KeyAt(f + 1, r->at[1])];
+  if (!LZW_RARELY(nh == ch)) e->child[LzwKeyOf(ch, f)] = (USHORT)nh;
+  ULONG first = e->child[LzwKeyOf(f + 1, r->at[1])];
   ULONG p = links[n].parent;
   USHORT count = (USHORT)(links[p].child_count - 1);
   if (LZW_RARELY(count == 0)) {
@@ -84,7 +82,7 @@ LIT_STEP ULONG Step(LzwEncoder* e, Run* r) {
     const BYTE* k = r->at + 2;
     const BYTE* end = r->last + 1;
     while (k < end) {
-      ULONG x = e->child[KeyAt(c, *k)];
+      ULONG x = e->child[LzwKeyOf(c, *k)];
       if (x == 0) break;
       c = x;
       k++;
